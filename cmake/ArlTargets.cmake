@@ -1,0 +1,70 @@
+# Helper functions every folder uses to declare its targets the same way.
+include(GoogleTest)
+
+# Builds every fuzz target (the fuzz stage of the test script builds only this).
+add_custom_target(arl_fuzzers)
+
+function(arl_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+    -Wno-sign-conversion -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
+    -Wnull-dereference -Wformat=2)
+  if(ARL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# C sources get the subset of warnings that applies to C.
+function(arl_c_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wformat=2)
+  if(ARL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# arl_add_gtest(name SOURCES ... LIBS ... [LABELS ...] [ENV ...])
+# A GoogleTest executable registered with CTest, one CTest entry per test case.
+function(arl_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  if(ARL_FUZZ)
+    return()  # the fuzz build runs only the fuzzers
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock arl_testsupport)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  arl_warnings(${name})
+  set(props ENVIRONMENT "ARL_TEST_DATA=${ARL_TEST_DATA_DIR};QT_QPA_PLATFORM=offscreen;${T_ENV}")
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()
+
+# arl_add_fuzzer(name SOURCES ... LIBS ... CORPUS dir)
+# With ARL_FUZZ (clang) a libFuzzer binary plus a CTest smoke run of a few seconds;
+# otherwise the same entry point is built with a replay driver that feeds it every file
+# of the corpus, so the saved malformed inputs run in every build.
+function(arl_add_fuzzer name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  add_dependencies(arl_fuzzers ${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  arl_warnings(${name})
+  if(ARL_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set(ARL_FUZZ_SECONDS 5 CACHE STRING "Seconds each fuzz smoke test runs")
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus)
+    add_test(NAME fuzz.${name}
+      COMMAND ${name} -max_total_time=${ARL_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=1024
+              ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus ${F_CORPUS})
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
+  else()
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/FuzzReplayMain.cpp)
+    add_test(NAME replay.${name} COMMAND ${name} ${F_CORPUS})
+    set_tests_properties(replay.${name} PROPERTIES LABELS replay)
+  endif()
+endfunction()

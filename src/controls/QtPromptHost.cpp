@@ -1,0 +1,87 @@
+#include "QtPromptHost.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace arl {
+namespace {
+
+QMessageBox::Icon ToIcon(PromptIcon icon) {
+  switch (icon) {
+    case PromptIcon::Error: return QMessageBox::Critical;
+    case PromptIcon::Warning: return QMessageBox::Warning;
+    case PromptIcon::Information: return QMessageBox::Information;
+    case PromptIcon::Question: return QMessageBox::Question;
+    case PromptIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ToButtons(PromptButtons buttons) {
+  switch (buttons) {
+    case PromptButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case PromptButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case PromptButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case PromptButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case PromptButtons::Ok: break;
+  }
+  return QMessageBox::Ok;
+}
+
+PromptAnswer FromButton(int button) {
+  switch (button) {
+    case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::No: return PromptAnswer::No;
+    case QMessageBox::Cancel: return PromptAnswer::Cancel;
+    case QMessageBox::Retry: return PromptAnswer::Retry;
+    default: return PromptAnswer::Ok;
+  }
+}
+
+}  // namespace
+
+PromptAnswer QtPromptHost::MessageBox(const MessageBoxRequest& request) {
+  QMessageBox box(ToIcon(request.icon), QString::fromStdString(request.title),
+                  QString::fromStdString(request.text), ToButtons(request.buttons),
+                  QApplication::activeWindow());
+  return FromButton(box.exec());
+}
+
+FileDialogAnswer QtPromptHost::FileDialog(const FileDialogRequest& request) {
+  QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.title),
+                     QString::fromStdString(request.folder), QString::fromStdString(request.filter));
+  switch (request.kind) {
+    case FileDialogKind::OpenFile: dialog.setFileMode(QFileDialog::ExistingFile); break;
+    case FileDialogKind::OpenFiles: dialog.setFileMode(QFileDialog::ExistingFiles); break;
+    case FileDialogKind::SaveFile:
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setFileMode(QFileDialog::AnyFile);
+      break;
+    case FileDialogKind::ChooseFolder:
+      dialog.setFileMode(QFileDialog::Directory);
+      dialog.setOption(QFileDialog::ShowDirsOnly);
+      break;
+  }
+  if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
+  if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+  FileDialogAnswer answer;
+  if (dialog.exec() != QDialog::Accepted) return answer;
+  answer.accepted = true;
+  for (const QString& f : dialog.selectedFiles()) answer.paths.push_back(f.toStdString());
+  const QStringList filters = dialog.nameFilters();
+  answer.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  return answer;
+}
+
+std::optional<uint32_t> QtPromptHost::ChooseColor(uint32_t initial) {
+  const QColor start(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
+                     static_cast<int>((initial >> 16) & 0xFF));
+  const QColor chosen = QColorDialog::getColor(start, QApplication::activeWindow());
+  if (!chosen.isValid()) return std::nullopt;
+  return static_cast<uint32_t>(chosen.red()) | (static_cast<uint32_t>(chosen.green()) << 8) |
+         (static_cast<uint32_t>(chosen.blue()) << 16);
+}
+
+}  // namespace arl

@@ -1,0 +1,39 @@
+// Helpers shared by the test suites: private temporary folders and whole-file byte access.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace arltest {
+
+// A fresh folder under the system temporary folder, removed with everything in it on destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::vector<uint8_t> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Path of a checked-in fixture under tests/data (ARL_TEST_DATA is set by CTest).
+std::string DataFile(const std::string& relative);
+
+// Little-endian helpers for building fixtures byte by byte.
+void PutU16(std::vector<uint8_t>& out, uint16_t v);
+void PutU32(std::vector<uint8_t>& out, uint32_t v);
+void PutTag(std::vector<uint8_t>& out, const char (&fourcc)[5]);
+uint16_t GetU16(const std::vector<uint8_t>& in, size_t at);
+uint32_t GetU32(const std::vector<uint8_t>& in, size_t at);
+
+}  // namespace arltest
