@@ -21,10 +21,10 @@ function(arl_c_warnings target)
   endif()
 endfunction()
 
-# arl_add_gtest(name SOURCES ... LIBS ... [LABELS ...] [ENV ...])
+# arl_add_gtest(name SOURCES ... LIBS ... [LABELS ...])
 # A GoogleTest executable registered with CTest, one CTest entry per test case.
 function(arl_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   if(ARL_FUZZ)
     return()  # the fuzz build runs only the fuzzers
   endif()
@@ -32,7 +32,9 @@ function(arl_add_gtest name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock arl_testsupport)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   arl_warnings(${name})
-  set(props ENVIRONMENT "ARL_TEST_DATA=${ARL_TEST_DATA_DIR};QT_QPA_PLATFORM=offscreen;${T_ENV}")
+  # Test discovery cannot hand a list-valued ENVIRONMENT through, so tests get one variable;
+  # widget tests select the offscreen platform themselves (tests/support/QtTestApp.h).
+  set(props ENVIRONMENT "ARL_TEST_DATA=${ARL_TEST_DATA_DIR}")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()

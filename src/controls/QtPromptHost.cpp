@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -85,3 +87,7 @@ std::optional<uint32_t> QtPromptHost::ChooseColor(uint32_t initial) {
 }
 
 }  // namespace arl
+
+void arl::QtPromptHost::OpenUrl(const std::string& url) {
+  QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}

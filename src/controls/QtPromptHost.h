@@ -10,6 +10,7 @@ class QtPromptHost final : public PromptHost {
   PromptAnswer MessageBox(const MessageBoxRequest& request) override;
   FileDialogAnswer FileDialog(const FileDialogRequest& request) override;
   std::optional<uint32_t> ChooseColor(uint32_t initial) override;
+  void OpenUrl(const std::string& url) override;
 };
 
 }  // namespace arl

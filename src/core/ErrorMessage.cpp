@@ -26,7 +26,8 @@ PromptAnswer AskMessage(int number, const MessageArgs& args, PromptIcon icon, Pr
 }
 
 bool ShowErrorMessage(int number, const MessageArgs& args) {
-  if (MessageString(number, args).empty()) return false;
+  const char* text = MessageText(number);
+  if (text == nullptr || *text == '\0') return false;
   AskMessage(number, args, PromptIcon::Error, PromptButtons::Ok);
   return true;
 }

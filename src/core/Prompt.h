@@ -47,6 +47,8 @@ class PromptHost {
   virtual FileDialogAnswer FileDialog(const FileDialogRequest& request) = 0;
   // Colour as 0x00BBGGRR; nullopt when the user cancels.
   virtual std::optional<uint32_t> ChooseColor(uint32_t initial) = 0;
+  // Opens a web address in the user's browser (not modal, but an outward effect tests record).
+  virtual void OpenUrl(const std::string& url) { (void)url; }
 };
 
 // The host in use. Without an installed host, a silent one answers every box with its first
@@ -71,8 +73,10 @@ class ScriptedPrompts : public PromptHost {
   PromptAnswer MessageBox(const MessageBoxRequest& request) override;
   FileDialogAnswer FileDialog(const FileDialogRequest& request) override;
   std::optional<uint32_t> ChooseColor(uint32_t initial) override;
+  void OpenUrl(const std::string& url) override { urls_.push_back(url); }
 
   const std::vector<MessageBoxRequest>& boxes() const { return boxes_; }
+  const std::vector<std::string>& urls() const { return urls_; }
   const std::vector<FileDialogRequest>& fileDialogs() const { return fileDialogs_; }
   std::vector<int> numbers() const;  // message numbers of the boxes shown, in order
   void Clear();
@@ -84,6 +88,7 @@ class ScriptedPrompts : public PromptHost {
   std::deque<std::optional<uint32_t>> colorAnswers_;
   std::vector<MessageBoxRequest> boxes_;
   std::vector<FileDialogRequest> fileDialogs_;
+  std::vector<std::string> urls_;
 };
 
 // The affirmative answer of a button set (Ok or Yes).
