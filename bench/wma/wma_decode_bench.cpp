@@ -1,0 +1,135 @@
+// Decoding speed and memory of ConvertWmaFileIntoWave against the ffmpeg program.
+//   wma_decode_bench [CACHE_FOLDER] [SECONDS]
+// Makes (once, cached in CACHE_FOLDER, default $TMPDIR/arl-bench) a stereo 44.1 kHz 128 kbit/s
+// WMA file of SECONDS (default 3600) of tone and noise, then decodes it alternately with the
+// library (in this process) and with `ffmpeg -i F.wma F.wav`, five times each, and prints the
+// median times, their ratio (target <= 1.2) and this process's peak resident memory (target
+// < 60 MB). Each decoded WAV file is removed right after its run.
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "WmaStream.h"
+
+extern char** environ;
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+long long FileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+// Runs a program with arguments (no shell) and waits; returns its exit status or -1.
+int Run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string folder = argc > 1 ? argv[1] : std::string(tmp != nullptr ? tmp : "/tmp") + "/arl-bench";
+  const int seconds = argc > 2 ? std::atoi(argv[2]) : 3600;
+  if (seconds <= 0) {
+    std::fprintf(stderr, "usage: %s [CACHE_FOLDER] [SECONDS]\n", argv[0]);
+    return 2;
+  }
+  ::mkdir(folder.c_str(), 0755);
+  const std::string wma = folder + "/wma_bench_" + std::to_string(seconds) + "s.wma";
+  const std::string ours = folder + "/wma_bench_ours.wav";
+  const std::string theirs = folder + "/wma_bench_ffmpeg.wav";
+
+  if (!Exists(wma)) {
+    std::printf("making %s (%d s)...\n", wma.c_str(), seconds);
+    const std::string d = std::to_string(seconds);
+    const int rc = Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                        "sine=frequency=440:sample_rate=44100:duration=" + d, "-f", "lavfi", "-i",
+                        "anoisesrc=color=pink:amplitude=0.2:sample_rate=44100:duration=" + d, "-filter_complex",
+                        "[0][1]amix=inputs=2,aformat=channel_layouts=stereo", "-c:a", "wmav2", "-b:a", "128k", "-f", "asf",
+                        wma + ".part"});
+    if (rc != 0 || std::rename((wma + ".part").c_str(), wma.c_str()) != 0) {
+      std::fprintf(stderr, "cannot make the WMA file with ffmpeg\n");
+      return 1;
+    }
+  }
+
+  WmaFileInfo info{};
+  if (wma.size() >= sizeof info.path) return 1;
+  wma.copy(info.path, wma.size());
+  if (GetFileInfo(&info) != WMA_OK) {
+    std::fprintf(stderr, "GetFileInfo failed on %s\n", wma.c_str());
+    return 1;
+  }
+  std::printf("file: %s, %lld bytes, %u bit/s, %.1f s\n", wma.c_str(), FileSize(wma), info.bitrate,
+              static_cast<double>(info.duration) / 1000.0);
+
+  std::vector<double> oursTimes;
+  std::vector<double> ffmpegTimes;
+  long long oursBytes = 0;
+  long long ffmpegBytes = 0;
+  for (int round = 0; round < 5; ++round) {
+    int32_t cancel = 0;
+    int32_t percent = 0;
+    int32_t status = -1;
+    auto t0 = std::chrono::steady_clock::now();
+    ConvertWmaFileIntoWave(wma.c_str(), ours.c_str(), &cancel, &percent, &status);
+    oursTimes.push_back(Seconds(std::chrono::steady_clock::now() - t0));
+    if (status != WMA_STATUS_FINISHED) {
+      std::fprintf(stderr, "conversion failed, status %d\n", status);
+      return 1;
+    }
+    // Removing each output at once keeps its write-back out of the next timing.
+    oursBytes = FileSize(ours);
+    std::remove(ours.c_str());
+    t0 = std::chrono::steady_clock::now();
+    if (Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wma, theirs}) != 0) {
+      std::fprintf(stderr, "ffmpeg failed\n");
+      return 1;
+    }
+    ffmpegTimes.push_back(Seconds(std::chrono::steady_clock::now() - t0));
+    ffmpegBytes = FileSize(theirs);
+    std::remove(theirs.c_str());
+    std::printf("round %d: WmaStream %.3f s, ffmpeg %.3f s\n", round + 1, oursTimes.back(), ffmpegTimes.back());
+  }
+
+  struct rusage self {};
+  struct rusage children {};
+  ::getrusage(RUSAGE_SELF, &self);
+  ::getrusage(RUSAGE_CHILDREN, &children);
+  const double a = Median(oursTimes);
+  const double b = Median(ffmpegTimes);
+  std::printf("decoded WAV: WmaStream %lld bytes, ffmpeg %lld bytes\n", oursBytes, ffmpegBytes);
+  std::printf("median time: WmaStream %.3f s, ffmpeg %.3f s, ratio %.3f (target <= 1.2)\n", a, b, a / b);
+  std::printf("peak RSS: WmaStream (this process) %.1f MB (target < 60 MB), ffmpeg %.1f MB\n",
+              static_cast<double>(self.ru_maxrss) / 1024.0, static_cast<double>(children.ru_maxrss) / 1024.0);
+  return 0;
+}
