@@ -1,0 +1,294 @@
+#include "WaveSource.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include "DisplayMath.h"
+#include "PeakKernels.h"
+#include "TimeText.h"
+#include "WaveFile.h"
+
+namespace arl::display {
+
+int CheckDisplayFormat(DisplayFormat& f) {
+  if (f.bitsPerSample != 8 && f.bitsPerSample != 16) return kDisplayUnsupported;
+  if (f.channels != 1 && f.channels != 2) return kDisplayUnsupported;
+  // A frame must hold one sample of every channel; 0 would also divide by zero below.
+  if (f.blockAlign == 0 || f.blockAlign < f.channels * f.BytesPerSample()) return kDisplayUnsupported;
+  f.totalFrames = f.dataSize / f.blockAlign;
+  return kDisplayOk;
+}
+
+int ReadDisplayFormat(const std::string& fileName, DisplayFormat& format) {
+  format = DisplayFormat{};
+  arl::WaveDisplayHeader header;
+  const int code = arl::ReadWaveDisplayHeader(fileName, header);
+  if (code != 0) return code;
+  DisplayFormat f;
+  f.channels = header.format.channels;
+  f.samplesPerSec = header.format.samplesPerSec;
+  f.avgBytesPerSec = header.format.avgBytesPerSec;
+  f.blockAlign = header.format.blockAlign;
+  f.bitsPerSample = header.format.bitsPerSample;
+  f.dataOffset = header.dataOffset;
+  f.dataSize = header.dataSize;
+  const int check = CheckDisplayFormat(f);
+  if (check != 0) return check;
+  format = f;
+  return kDisplayOk;
+}
+
+uint32_t ReadChunkBytes(uint16_t blockAlign) {
+  const uint32_t ba = std::max<uint32_t>(blockAlign, 1);
+  return std::max<uint32_t>(kReadBufferBytes / ba, 1) * ba;
+}
+
+namespace {
+bool SeekTo(std::FILE* f, uint64_t offset) {
+#ifdef _WIN32
+  return _fseeki64(f, static_cast<__int64>(offset), SEEK_SET) == 0;
+#else
+  return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+}  // namespace
+
+constexpr std::align_val_t kPage{4096};
+
+void FrameReader::PageFree::operator()(uint8_t* p) const { ::operator delete[](p, kPage); }
+
+FrameReader::~FrameReader() { Close(); }
+
+void FrameReader::Close() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  buffer_.reset();
+  bufferSize_ = 0;
+}
+
+int FrameReader::Open(const std::string& fileName, const DisplayFormat& format, uint32_t firstFrame,
+                      uint32_t lastFrame) {
+  Close();
+  walked_ = 0;
+  blockAlign_ = std::max<uint16_t>(format.blockAlign, 1);
+  lastFrame = std::min(lastFrame, format.totalFrames);
+  firstFrame = std::min(firstFrame, lastFrame);
+  const uint64_t start = format.dataOffset + static_cast<uint64_t>(firstFrame) * blockAlign_;
+  remaining_ = static_cast<uint64_t>(lastFrame - firstFrame) * blockAlign_;
+  std::error_code ec;
+  const uintmax_t length = std::filesystem::file_size(fileName, ec);
+  file_ = std::fopen(fileName.c_str(), "rb");
+  if (file_ == nullptr || ec) {
+    Close();
+    return kDisplayCannotOpen;
+  }
+  std::setvbuf(file_, nullptr, _IONBF, 0);  // the buffer below is the only one
+  // Frames the data chunk claims but the file does not hold cannot be read.
+  if (remaining_ > 0 && start + remaining_ > length) {
+    Close();
+    return kDisplayReadFailed;
+  }
+  try {
+    bufferSize_ = ReadChunkBytes(blockAlign_);
+    buffer_.reset(static_cast<uint8_t*>(::operator new[](bufferSize_, kPage)));
+    std::memset(buffer_.get(), 0, bufferSize_);
+  } catch (const std::bad_alloc&) {
+    Close();
+    return kDisplayNoMemory;
+  }
+  if (!SeekTo(file_, start)) {
+    Close();
+    return kDisplayReadFailed;
+  }
+  return kDisplayOk;
+}
+
+int FrameReader::Next(const uint8_t*& data, uint32_t& frames) {
+  data = buffer_.get();
+  frames = 0;
+  if (remaining_ == 0) return kDisplayOk;
+  if (file_ == nullptr) return kDisplayReadFailed;
+  const auto want = static_cast<size_t>(std::min<uint64_t>(bufferSize_, remaining_));
+  const size_t got = std::fread(buffer_.get(), 1, want, file_);
+  if (got == 0) return kDisplayReadFailed;
+  if (got < want) std::memset(buffer_.get() + got, 0, want - got);
+  remaining_ -= want;
+  walked_ += want;
+  frames = static_cast<uint32_t>(want / blockAlign_);
+  return kDisplayOk;
+}
+
+namespace {
+
+inline int SampleAt(const uint8_t* p, uint32_t bytesPerSample) {
+  if (bytesPerSample == 1) return p[0];
+  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+// Whole blocks of tightly packed frames, one after another.
+template <typename T, int C>
+void FullBlocks(const uint8_t* data, size_t count, PeakPair* out0, PeakPair* out1) {
+  constexpr size_t kBytes = 32 * C * sizeof(T);
+  PeakPair o[2];
+  for (size_t b = 0; b < count; ++b) {
+    kernels::BlockMinMax<T, C>(data + b * kBytes, o);
+    out0[b] = o[0];
+    if constexpr (C == 2) out1[b] = o[1];
+  }
+}
+
+using FullBlocksFn = void (*)(const uint8_t*, size_t, PeakPair*, PeakPair*);
+
+FullBlocksFn PickFullBlocks(const DisplayFormat& f) {
+  if (f.blockAlign != f.channels * f.BytesPerSample()) return nullptr;
+#if defined(ARL_DISPLAY_HAVE_AVX2_PATH) && !defined(ARL_DISPLAY_NO_AVX2)
+  if (f.bitsPerSample == 16 && f.channels == 2 && kernels::avx2::Available()) return &kernels::avx2::StereoBlocks16;
+#endif
+  if (f.bitsPerSample == 16) return f.channels == 1 ? &FullBlocks<int16_t, 1> : &FullBlocks<int16_t, 2>;
+  return f.channels == 1 ? &FullBlocks<uint8_t, 1> : &FullBlocks<uint8_t, 2>;
+}
+
+// Asks for large pages for a big cache that is about to be filled (fewer page faults). A hint:
+// ignored where it does not apply.
+void AdviseLargePages(void* p, size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
+  const auto end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kLarge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
+}  // namespace
+
+int BuildPeakCache(const std::string& fileName, const DisplayFormat& format, PeakCache& cache,
+                   PeakBuildControl& control) {
+  control.progress = 0;
+  cache.Clear();
+  int code = kDisplayOk;
+  {
+    const uint32_t channels = format.channels;
+    const uint32_t bps = format.BytesPerSample();
+    const uint32_t blocks = BlockCount(format.totalFrames);
+    const uint64_t dataBytes = static_cast<uint64_t>(format.totalFrames) * format.blockAlign;
+    FrameReader reader;
+    code = reader.Open(fileName, format, 0, format.totalFrames);
+    if (code == kDisplayOk) {
+      try {
+        cache.channels.resize(channels);
+        for (auto& ch : cache.channels) {
+          ch.resize(blocks);  // no temporary third copy, not cleared: every entry is written below
+          AdviseLargePages(ch.data(), ch.size() * sizeof(PeakPair));
+        }
+      } catch (const std::bad_alloc&) {
+        code = kDisplayNoMemory;
+      }
+    }
+    const FullBlocksFn full = PickFullBlocks(format);
+    PeakPair running[2];
+    uint32_t inBlock = 0;
+    size_t block = 0;
+    while (code == kDisplayOk) {
+      const uint8_t* data = nullptr;
+      uint32_t frames = 0;
+      code = reader.Next(data, frames);
+      if (code != kDisplayOk || frames == 0) break;
+      uint32_t f = 0;
+      while (f < frames) {
+        if (inBlock == 0) {
+          if (control.cancel.load(std::memory_order_relaxed)) {
+            code = kDisplayCancelled;
+            break;
+          }
+          const uint32_t whole = (frames - f) / kBlockFrames;
+          if (full != nullptr && whole > 0) {
+            full(data + static_cast<size_t>(f) * format.blockAlign, whole, cache.channels[0].data() + block,
+                 channels > 1 ? cache.channels[1].data() + block : nullptr);
+            block += whole;
+            f += whole * kBlockFrames;
+            continue;
+          }
+        }
+        const uint8_t* frame = data + static_cast<size_t>(f) * format.blockAlign;
+        for (uint32_t c = 0; c < channels; ++c) {
+          const auto v = static_cast<int16_t>(SampleAt(frame + c * bps, bps));
+          if (inBlock == 0) {
+            running[c] = {v, v};
+          } else if (v > running[c].max) {
+            running[c].max = v;
+          } else if (v < running[c].min) {
+            running[c].min = v;
+          }
+        }
+        ++f;
+        if (++inBlock == kBlockFrames) {
+          for (uint32_t c = 0; c < channels; ++c) cache.channels[c][block] = running[c];
+          ++block;
+          inBlock = 0;
+        }
+      }
+      if (code == kDisplayOk && dataBytes > 0) {
+        control.progress = static_cast<int>(
+            RoundHalfEven(99.0 * static_cast<double>(reader.BytesWalked()) / static_cast<double>(dataBytes)));
+      }
+    }
+    if (code == kDisplayOk && inBlock > 0) {
+      for (uint32_t c = 0; c < channels; ++c) cache.channels[c][block] = running[c];
+    }
+  }
+  if (code != kDisplayOk) {
+    cache.Clear();
+    cache.channels.shrink_to_fit();
+  }
+  control.progress = 100;
+  return code;
+}
+
+int ScanColumns(const std::string& fileName, const DisplayFormat& format, uint32_t left, uint32_t zoom,
+                int columns, std::vector<std::vector<ColumnPeak>>& perChannel, int& filled) {
+  filled = 0;
+  zoom = std::max<uint32_t>(zoom, 1);
+  const uint32_t channels = format.channels;
+  const uint32_t bps = format.BytesPerSample();
+  perChannel.assign(channels, std::vector<ColumnPeak>(static_cast<size_t>(std::max(columns, 0))));
+  const uint64_t want = static_cast<uint64_t>(zoom) * static_cast<uint64_t>(std::max(columns, 0));
+  const auto last = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(left) + want, format.totalFrames));
+  FrameReader reader;
+  int code = reader.Open(fileName, format, left, last);
+  uint64_t index = 0;  // frames walked from `left`
+  while (code == kDisplayOk) {
+    const uint8_t* data = nullptr;
+    uint32_t frames = 0;
+    code = reader.Next(data, frames);
+    if (code != kDisplayOk || frames == 0) break;
+    for (uint32_t f = 0; f < frames; ++f, ++index) {
+      const auto col = static_cast<size_t>(index / zoom);
+      const bool first = index % zoom == 0;
+      const uint8_t* frame = data + static_cast<size_t>(f) * format.blockAlign;
+      for (uint32_t c = 0; c < channels; ++c) {
+        const int v = SampleAt(frame + c * bps, bps);
+        ColumnPeak& p = perChannel[c][col];
+        if (first) {
+          p = {v, v};
+        } else if (v > p.max) {
+          p.max = v;
+        } else if (v < p.min) {
+          p.min = v;
+        }
+      }
+    }
+  }
+  filled = static_cast<int>((index + zoom - 1) / zoom);
+  return code;
+}
+
+}  // namespace arl::display
