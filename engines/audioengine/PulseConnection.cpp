@@ -1,0 +1,114 @@
+#include "PulseConnection.h"
+
+#include <utility>
+
+namespace arl::audio {
+
+PulseConnection::PulseConnection(std::string clientName) : clientName_(std::move(clientName)) {}
+
+PulseConnection::~PulseConnection() { TearDown(); }
+
+namespace {
+// Wakes every waiter now and then, so no wait depends on a single callback arriving.
+void TickCallback(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* loop) {
+  pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+  timeval next{};
+  pa_timeval_add(pa_gettimeofday(&next), 100 * PA_USEC_PER_MSEC);
+  api->time_restart(event, &next);
+}
+}  // namespace
+
+void PulseConnection::StateCallback(pa_context* /*context*/, void* self) {
+  pa_threaded_mainloop_signal(static_cast<PulseConnection*>(self)->loop_, 0);
+}
+
+bool PulseConnection::Alive() const {
+  return context_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY;
+}
+
+void PulseConnection::TearDown() {
+  if (loop_ == nullptr) return;
+  pa_threaded_mainloop_lock(loop_);
+  if (context_ != nullptr) {
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
+  }
+  if (tick_ != nullptr) {
+    pa_threaded_mainloop_get_api(loop_)->time_free(tick_);
+    tick_ = nullptr;
+  }
+  pa_threaded_mainloop_unlock(loop_);
+  pa_threaded_mainloop_stop(loop_);
+  pa_threaded_mainloop_free(loop_);
+  loop_ = nullptr;
+}
+
+bool PulseConnection::Ensure() {
+  if (loop_ != nullptr) {
+    pa_threaded_mainloop_lock(loop_);
+    const bool ready = Alive();
+    pa_threaded_mainloop_unlock(loop_);
+    if (ready) return true;
+    TearDown();
+  }
+  loop_ = pa_threaded_mainloop_new();
+  if (loop_ == nullptr) return false;
+  pa_threaded_mainloop_set_name(loop_, "arl-pulse");
+  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), clientName_.c_str());
+  if (context_ == nullptr) {
+    pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
+    return false;
+  }
+  pa_context_set_state_callback(context_, &PulseConnection::StateCallback, this);
+  {
+    timeval first{};
+    pa_timeval_add(pa_gettimeofday(&first), 100 * PA_USEC_PER_MSEC);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    tick_ = api->time_new(api, &first, &TickCallback, loop_);
+  }
+  if (pa_threaded_mainloop_start(loop_) < 0) {
+    TearDown();
+    return false;
+  }
+  pa_threaded_mainloop_lock(loop_);
+  bool ok = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+  while (ok) {
+    const pa_context_state_t state = pa_context_get_state(context_);
+    if (state == PA_CONTEXT_READY) break;
+    if (!PA_CONTEXT_IS_GOOD(state)) {
+      ok = false;
+      break;
+    }
+    pa_threaded_mainloop_wait(loop_);
+  }
+  pa_threaded_mainloop_unlock(loop_);
+  if (!ok) TearDown();
+  return ok;
+}
+
+namespace {
+void OperationStateCallback(pa_operation* /*op*/, void* loop) {
+  pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+}
+}  // namespace
+
+bool PulseConnection::Wait(pa_operation* op) {
+  if (op == nullptr) return false;
+  pa_operation_set_state_callback(op, &OperationStateCallback, loop_);
+  while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) {
+    if (!Alive()) {
+      pa_operation_cancel(op);
+      break;
+    }
+    pa_threaded_mainloop_wait(loop_);
+  }
+  const bool done = pa_operation_get_state(op) == PA_OPERATION_DONE;
+  pa_operation_unref(op);
+  return done;
+}
+
+}  // namespace arl::audio

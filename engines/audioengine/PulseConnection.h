@@ -1,0 +1,58 @@
+// One client connection to the sound server: a threaded main loop and a context. Every call
+// that touches the context runs with the loop locked (PulseLock); callbacks signal the loop so
+// waiting threads wake when an operation ends or the server goes away.
+#pragma once
+
+#include <pulse/pulseaudio.h>
+
+#include <string>
+
+namespace arl::audio {
+
+class PulseConnection {
+ public:
+  explicit PulseConnection(std::string clientName);
+  ~PulseConnection();
+  PulseConnection(const PulseConnection&) = delete;
+  PulseConnection& operator=(const PulseConnection&) = delete;
+
+  // Connects, or reconnects after the server went away. False when no server answers. Must not
+  // be called with the loop locked.
+  bool Ensure();
+  // Context is ready (call with the loop locked, or accept a racy answer).
+  bool Alive() const;
+
+  pa_threaded_mainloop* loop() const { return loop_; }
+  pa_context* context() const { return context_; }
+
+  // Waits (loop locked) until `op` is done or the connection dies; unrefs it. False when the
+  // operation did not complete.
+  bool Wait(pa_operation* op);
+
+ private:
+  void TearDown();
+  static void StateCallback(pa_context* context, void* self);
+
+  std::string clientName_;
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  pa_time_event* tick_ = nullptr;
+};
+
+// Holds the loop's lock for a scope.
+class PulseLock {
+ public:
+  explicit PulseLock(const PulseConnection& connection) : loop_(connection.loop()) {
+    if (loop_ != nullptr) pa_threaded_mainloop_lock(loop_);
+  }
+  ~PulseLock() {
+    if (loop_ != nullptr) pa_threaded_mainloop_unlock(loop_);
+  }
+  PulseLock(const PulseLock&) = delete;
+  PulseLock& operator=(const PulseLock&) = delete;
+
+ private:
+  pa_threaded_mainloop* loop_;
+};
+
+}  // namespace arl::audio

@@ -1,0 +1,78 @@
+#include "RecSettingsForm.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+TRecSettingsForm::TRecSettingsForm(arl::RecSettingsLogic& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
+  setWindowTitle("Choose Format");
+  auto* grid = new QGridLayout;
+  auto addRow = [&](int row, const char* text, QComboBox*& box, const char* name) {
+    auto* label = new QLabel(text, this);
+    box = new QComboBox(this);
+    box->setObjectName(name);
+    label->setBuddy(box);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(box, row, 1);
+  };
+  addRow(0, "&Sampling Rate", RecordingSamplingRateComboBox, "RecordingSamplingRateComboBox");
+  addRow(1, "&Bit Rate", RecordingBitRateComboBox, "RecordingBitRateComboBox");
+  addRow(2, "&Channels", RecordingChannelComboBox, "RecordingChannelComboBox");
+  OkButton = new QPushButton("Ok", this);
+  OkButton->setObjectName("OkButton");
+  OkButton->setDefault(true);
+  CancelButton = new QPushButton("Cancel", this);
+  CancelButton->setObjectName("CancelButton");
+  HelpButton = new QPushButton("&Help", this);
+  HelpButton->setObjectName("HelpButton");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
+  buttons->addWidget(HelpButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addLayout(buttons);
+
+  connect(RecordingSamplingRateComboBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+    logic_.rateIndex = index;
+    logic_.RateChanged();
+    FromLogic();
+  });
+  connect(RecordingBitRateComboBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+    logic_.bitIndex = index;
+    logic_.BitsChanged();
+    FromLogic();
+  });
+  connect(RecordingChannelComboBox, &QComboBox::currentIndexChanged, this,
+          [this](int index) { logic_.channelIndex = index; });
+  connect(OkButton, &QPushButton::clicked, this, [this] {
+    logic_.OkClicked();
+    accept();
+  });
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(HelpButton, &QPushButton::clicked, this, [this] {
+    if (onHelp) onHelp(37);
+  });
+  FromLogic();
+}
+
+void TRecSettingsForm::BuildLists(int device) {
+  logic_.Build(device);
+  FromLogic();
+}
+
+void TRecSettingsForm::FromLogic() {
+  auto fill = [](QComboBox* box, const std::vector<std::string>& items, int index) {
+    const QSignalBlocker block(box);
+    box->clear();
+    for (const auto& item : items) box->addItem(QString::fromStdString(item));
+    box->setCurrentIndex(index);
+  };
+  fill(RecordingSamplingRateComboBox, logic_.rateItems, logic_.rateIndex);
+  fill(RecordingBitRateComboBox, logic_.bitItems, logic_.bitIndex);
+  fill(RecordingChannelComboBox, logic_.channelItems, logic_.channelIndex);
+}
