@@ -1,8 +1,463 @@
 #include "MainForm.h"
 
-#include "ResultCodes.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+#include "AppBusy.h"
+#include "CDBurnForm.h"
+#include "CDRipForm.h"
+#include "DisplayPlaceholder.h"
+#include "ErrorMessage.h"
+#include "LongPath.h"
+#include "OsFamily.h"
+#include "PostedMessages.h"
+#include "ResultCodes.h"
+#include "SettingsStore.h"
+#include "StatusBarText.h"
+#include "TraceLog.h"
+#include "settings/ColorForm.h"
+#include "settings/ColorScheme.h"
+#include "widgets/ARL32RectBtnEx.h"
+#include "widgets/ARL32VerticalLEDs.h"
+
+namespace {
+
+bool SameTextNoCase(const std::string& a, const char* b) {
+  return QString::fromLocal8Bit(a.c_str()).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QColor FromColorRef(uint32_t color) {
+  return QColor(static_cast<int>(color & 0xFFu), static_cast<int>((color >> 8) & 0xFFu),
+                static_cast<int>((color >> 16) & 0xFFu));
+}
+
+std::vector<std::string> ToStrings(const QStringList& list) {
+  std::vector<std::string> out;
+  out.reserve(static_cast<std::size_t>(list.size()));
+  for (const QString& s : list) out.push_back(s.toLocal8Bit().toStdString());
+  return out;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QStringList arguments, QWidget* parent) : QMainWindow(parent), arguments_(std::move(arguments)) {
+  setObjectName(QStringLiteral("MainForm"));
+  client_ = new QWidget(this);
+  client_->setObjectName(QStringLiteral("ClientArea"));
+  setCentralWidget(client_);
+  CreateMenus();
+  CreateControls();
+
+  // FormCreate. Menu shortcuts use the window context, so they act only while this window is
+  // active; key releases anywhere in the window are previewed by the filter below.
+  qApp->installEventFilter(this);
+  commandLinePending_ = true;
+  initialised_ = EarlyInitialisation();
+  if (!initialised_) return;
+  // With no file open the song information commands are off.
+  Item("songInfoMenu")->setEnabled(false);
+  Control("songInfoButton")->setEnabled(false);
+  songInfoChanged_ = false;
+}
+
+TMainForm::~TMainForm() {
+  if (qApp != nullptr) qApp->removeEventFilter(this);
+}
+
+QAction* TMainForm::Item(const std::string& name) const {
+  const auto it = items_.find(name);
+  return it == items_.end() ? nullptr : it->second;
+}
+QMenu* TMainForm::Menu(const std::string& name) const {
+  const auto it = menus_.find(name);
+  return it == menus_.end() ? nullptr : it->second;
+}
+QWidget* TMainForm::Control(const std::string& name) const {
+  const auto it = controls_.find(name);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+bool TMainForm::EarlyInitialisation() {
+  arl::SetOsFamily(arl::ComputeOsFamily());
+  Control("ARLImage")->show();
+  Control("WCImage")->hide();
+  arl::SetAppBusy(false);
   setWindowTitle(QString::fromLatin1(arl::kAppTitle));
-  resize(800, 480);
+  Item("HelpAboutMenu")->setText(QStringLiteral("About Auralith..."));
+
+  // The design size is the minimum size; the window opens centred on the desktop.
+  client_->setMinimumSize(kDesignWidth, kDesignHeight);
+  const int menuHeight = menuBar()->sizeHint().height();
+  resize(kDesignWidth, kDesignHeight + menuHeight);
+  setMinimumSize(kDesignWidth, kDesignHeight + menuHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect desk = screen->availableGeometry();
+    move(desk.center() - QPoint(width() / 2, height() / 2));
+  }
+
+  Control("RecordingLabel")->hide();
+  // The open-file list, the audio engine's callback window, the recent files and the effect
+  // plug-ins are set up here by their subsystems.
+
+  UpdateStatusBar(QString(), 0, true, 0, 0, 0);
+  ledRowLeft_->SetProgress(0.0f);
+  ledRowRight_->SetProgress(0.0f);
+  SetControlState(1);
+  PositionDisplayMode = Item("ViewPositionDisplaySamplesMenu")->isChecked() ? 1 : 0;
+  PaintClippingLights();
+  return true;
+}
+
+void TMainForm::SetWindows(TCDRipForm* rip, TCDBurnForm* burn) {
+  rip_ = rip;
+  burn_ = burn;
+  if (rip_ != nullptr) {
+    connect(rip_, &TCDRipForm::editRequested, this, [this](bool place) { ShowFrom(rip_, place); });
+    connect(rip_, &TCDRipForm::burnRequested, this, [this](bool place) {
+      if (burn_ == nullptr || !burn_->AvailabilityCheck()) return;
+      if (place) burn_->move(rip_->pos());
+      rip_->hide();
+      arl::SetAppBusy(false);  // the Rip window is no longer up
+      burn_->show();
+    });
+    rip_->SetCloseHandler([this] { return close(); });
+  }
+  if (burn_ != nullptr) {
+    connect(burn_, &TCDBurnForm::editRequested, this, [this](bool place) { ShowFrom(burn_, place); });
+    connect(burn_, &TCDBurnForm::ripRequested, this, [this](bool place) {
+      if (rip_ == nullptr || !rip_->AvailabilityCheck()) return;
+      if (place) rip_->move(burn_->pos());
+      arl::SetAppBusy(true);
+      burn_->hide();
+      rip_->show();
+    });
+    burn_->SetCloseHandler([this] { return close(); });
+  }
+}
+
+void TMainForm::LateInitialisation() {
+  Item("VocalReducerMenu")->setVisible(true);
+  Item("FileExportMenu")->setVisible(true);
+  Item("ToolsTessalyMenu")->setVisible(true);
+  static_cast<QLabel*>(Control("RecordingSourceLabel"))->clear();
+  // The mixer starts here with the preferred devices; the layout follows the window (FormResize).
+  FormResize();
+}
+
+// ---- showing, closing, resizing ---------------------------------------------------------------
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TMainForm::FormShow() {
+  arl::SetAppBusy(true);
+  if (commandLinePending_ && !arguments_.isEmpty()) {
+    auto message = new arl::TArlMessage(arl::kMsgProcessParamBlock);
+    message->SetBlock(arl::BuildParamBlock(ToStrings(arguments_)));
+    QCoreApplication::postEvent(this, message);
+  }
+  commandLinePending_ = false;
+  // The preference "Always Test Levels" starts the input level test here (recording subsystem).
+  Item("WindowEditMenuItem")->setChecked(true);
+  arl::SetAppBusy(false);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (!FormClose()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  if (rip_ != nullptr) rip_->hide();
+  if (burn_ != nullptr) burn_->hide();
+  QCoreApplication::quit();
+}
+
+bool TMainForm::FormClose() {
+  arl::SetAppBusy(true);
+  if (IsPlaying) StopPlayback();
+  IsRecording = false;
+  // Every open file is closed here, the last first; a cancelled save prompt (129) keeps the
+  // window open and clears AppBusy.
+  StopLevelTest();
+  {
+    arl::SettingsStore store(arl::kGroupSettings);
+    if (store.openResult() != arl::kOk) {
+      arl::ShowErrorMessage(store.openResult());
+    } else {
+      store.WriteInt("Last Record Source Selected", RecordSourceIndex);  // a failed write is not reported
+    }
+  }
+  arl::SetAppBusy(false);
+  return true;
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FormResize();
+}
+
+void TMainForm::FormResize() {
+  if (client_ == nullptr) return;
+  const int w = std::max(client_->width(), kDesignWidth);
+  const int h = std::max(client_->height(), kDesignHeight);
+  const int dw = w - kDesignWidth;
+  const int dh = h - kDesignHeight;
+  auto place = [this](const char* name, int dx, int dy, int dWidth, int dHeight) {
+    QWidget* control = Control(name);
+    const QRect r = designGeometry_[name];
+    control->setGeometry(r.x() + dx, r.y() + dy, r.width() + dWidth, r.height() + dHeight);
+  };
+  place("WaveformBase", 0, 0, dw, dh);                 // anchored to all four sides
+  place("WaveformBevel", 0, 0, dw, 0);                 // left, top, right
+  place("OverviewBase", 0, dh, dw, 0);                 // left, right, bottom
+  place("Scale", 0, dh, dw, 0);
+  place("WaveformLeftScrollButton", 0, dh, 0, 0);      // left, bottom
+  place("WaveformRightScrollButton", dw, dh, 0, 0);    // right, bottom
+  for (const char* zoom : {"ZoomToSelectionButton", "ZoomToExtentsButton", "ZoomOutButton", "ZoomInButton"})
+    place(zoom, dw, 0, 0, 0);                          // top, right
+  Control("Panel1")->setGeometry(0, h - 24, w, 24);    // bottom-aligned panels
+  Control("ButtonBarPanel")->setGeometry(0, h - 24 - 23, w, 23);
+  // With a current file the file buttons are laid out again and the zoom panel, overview frame
+  // and time scale follow its display; without one the time scale goes back to zoom 1, sample 0.
+}
+
+// ---- posted messages and keys -----------------------------------------------------------------
+
+bool TMainForm::event(QEvent* event) {
+  if (event->type() == arl::MessageEventType(arl::kMsgProcessParamBlock)) {
+    auto* message = static_cast<arl::TArlMessage*>(event);
+    ProcessCommandLine(message->TakeBlock());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0 &&
+                       QGuiApplication::mouseButtons() == Qt::NoButton;
+    const int code = key->key();
+    if (plain && !key->isAutoRepeat() &&
+        (code == Qt::Key_P || code == Qt::Key_Space || code == Qt::Key_R || code == Qt::Key_Escape)) {
+      HandleKey(code);
+      return true;  // seen once, not again on its way up the parents
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::HandleKey(int key) {
+  switch (key) {
+    case Qt::Key_P: PostClick(IsPlaying ? pauseButton_ : playButton_); break;
+    case Qt::Key_Space: PostClick(IsPlaying ? stopButton_ : playButton_); break;
+    case Qt::Key_R: PostClick(IsRecording ? stopButton_ : recordButton_); break;
+    case Qt::Key_Escape: PostClick(stopButton_); break;
+    default: break;
+  }
+}
+
+void TMainForm::PostClick(QWidget* button) {
+  const QPointF local(1, 0);
+  const QPointF global = button->mapToGlobal(local);
+  QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                                                      Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                                                      Qt::NoButton, Qt::NoModifier));
+}
+
+// ---- control states, status bar, colours ------------------------------------------------------
+
+void TMainForm::SetControlState(int state) { arl::ApplyControlState(state, *this); }
+
+void TMainForm::SetItemEnabled(const std::string& name, bool enabled) {
+  if (QAction* item = Item(name)) {
+    item->setEnabled(enabled);
+  } else if (QWidget* control = Control(name)) {
+    if (auto* button = qobject_cast<TARL32RectBtnEx*>(control)) button->SetEnabled(enabled);
+    else control->setEnabled(enabled);
+  }
+}
+
+void TMainForm::SetItemVisible(const std::string& name, bool visible) {
+  if (QAction* item = Item(name)) item->setVisible(visible);
+  else if (QWidget* control = Control(name)) control->setVisible(visible);
+}
+
+void TMainForm::SetMenuItemsEnabled(const std::string& menuName, bool enabled) {
+  if (QMenu* menu = Menu(menuName))
+    for (QAction* item : menu->actions())
+      if (!item->isSeparator()) item->setEnabled(enabled);
+}
+
+void TMainForm::UpdateStatusBar(const QString& path, quint64 durationMs, bool clear, int channels, int bits,
+                                quint32 rate) {
+  arl::StatusBarInput input;
+  input.path = path.toStdString();
+  input.durationMs = durationMs;
+  input.clear = clear;
+  input.channels = channels;
+  input.bits = bits;
+  input.rate = rate;
+  input.zoom = 1;  // the current display's zoom level once displays exist
+  const auto texts = arl::StatusBarTexts(input);
+  for (std::size_t i = 0; i < texts.size(); ++i) statusPanels_[i]->setText(QString::fromStdString(texts[i]));
+}
+
+QString TMainForm::StatusPanelText(int panel) const {
+  if (panel < 0 || panel >= arl::kStatusPanelCount) return {};
+  return statusPanels_[static_cast<std::size_t>(panel)]->text();
+}
+
+void TMainForm::PaintClippingLights() {
+  for (auto [light, leds] : {std::pair{leftClipping_, ledRowLeft_}, std::pair{rightClipping_, ledRowRight_}}) {
+    QPalette pal = light->palette();
+    pal.setColor(QPalette::Window, leds->Progress() > 0.95f ? ClipOnColor : ClipOffColor);
+    light->setPalette(pal);
+  }
+}
+
+void TMainForm::ApplyColorScheme() {
+  auto color = [](int element) { return FromColorRef(arl::GetSchemeColor(element)); };
+  for (TARL32VerticalLEDs* leds : {ledRowLeft_, ledRowRight_}) {
+    leds->SetColor(color(8));
+    leds->SetLEDOffColor(color(10));
+    leds->SetLEDOnColor(color(9));
+  }
+  ClipOnColor = color(11);
+  ClipOffColor = color(12);
+  PaintClippingLights();
+  // WaveformBase: background 0, waveform 1, axis 2, caret 3, selection background 4, selection
+  // waveform 5; OverviewBase: background 6, waveform 7. Every open file's display and overview get
+  // the same colours and are redrawn at their zoom and first sample, the time scale following.
+  auto* waveform = static_cast<TDisplayPlaceholder*>(Control("WaveformBase"));
+  waveform->SetBackground(color(0));
+  waveform->SetForeground(color(1));
+  static_cast<TDisplayPlaceholder*>(Control("OverviewBase"))->SetBackground(color(6));
+}
+
+void TMainForm::ShowColorForm() {
+  arl::AppBusyScope busy;
+  TColorForm form(this);
+  form.SetApplyScheme([this] { ApplyColorScheme(); });
+  if (form.exec() == QDialog::Accepted) ApplyColorScheme();
+}
+
+// ---- transport seams --------------------------------------------------------------------------
+
+void TMainForm::StopPlayback() {
+  // The stop-playback steps of the transport subsystem run here.
+  IsPlaying = false;
+  IsPaused = false;
+}
+
+void TMainForm::StopLevelTest() { IsTestingLevels = false; }
+
+// ---- window switching -------------------------------------------------------------------------
+
+void TMainForm::SwitchToRip() {
+  if (IsRecording || rip_ == nullptr) return;
+  if (IsPlaying) StopPlayback();
+  if (IsTestingLevels) StopLevelTest();
+  if (!rip_->AvailabilityCheck()) return;
+  rip_->move(pos());
+  arl::SetAppBusy(true);
+  hide();
+  rip_->show();
+}
+
+void TMainForm::SwitchToBurn(bool offerCurrentFile) {
+  if (IsRecording || burn_ == nullptr) return;
+  StopPlayback();
+  if (IsTestingLevels) StopLevelTest();
+  if (!burn_->AvailabilityCheck()) return;
+  // With a current file and the offer wanted, message 426 offers it to the burn list (and 427
+  // asks to save it first); there is no current file until files can be opened.
+  (void)offerCurrentFile;
+  burn_->move(pos());
+  hide();
+  burn_->show();
+}
+
+void TMainForm::ShowFrom(QWidget* from, bool place) {
+  if (place) move(from->pos());
+  from->hide();
+  show();
+}
+
+void TMainForm::RaiseVisibleWindow() {
+  for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(rip_), static_cast<QWidget*>(burn_)}) {
+    if (w != nullptr && w->isVisible()) {
+      w->raise();
+      w->activateWindow();
+      return;
+    }
+  }
+}
+
+// ---- command line -----------------------------------------------------------------------------
+
+bool TMainForm::ReceiveHandOver(std::unique_ptr<arl::ParamBlock> block) {
+  if (arl::AppBusy() || block == nullptr) {
+    arl::Trace("handover refused busy");
+    return false;
+  }
+  const std::vector<std::string> params = arl::ReadParamBlock(*block);
+  const bool burn = !params.empty() && SameTextNoCase(params.front(), "/Burn");
+  if (!burn && !isVisible()) {
+    arl::Trace("handover refused hidden");
+    return false;
+  }
+  auto message = new arl::TArlMessage(arl::kMsgProcessParamBlock);
+  message->SetBlock(std::move(block));
+  QCoreApplication::postEvent(this, message);
+  arl::Trace("handover accepted");
+  QTimer::singleShot(0, this, [this] { RaiseVisibleWindow(); });
+  return true;
+}
+
+void TMainForm::ProcessCommandLine(std::unique_ptr<arl::ParamBlock> block) {
+  if (block == nullptr || arl::AppBusy()) return;
+  arl::AppBusyScope busy;
+  const std::vector<std::string> params = arl::ReadParamBlock(*block);
+  arl::Trace("process " + std::to_string(params.size()));
+  for (std::size_t i = 0; i < params.size(); ++i) arl::Trace("param " + std::to_string(i) + " " + params[i]);
+  auto longForm = [](const std::string& text) {
+    std::string path = arl::LongPathForm(text);
+    return path.empty() ? text : path;
+  };
+
+  if (!params.empty() && SameTextNoCase(params.front(), "/Burn")) {
+    if (isVisible()) SwitchToBurn(false);
+    for (std::size_t i = 1; i < params.size(); ++i) {
+      const QString path = QString::fromLocal8Bit(longForm(params[i]).c_str());
+      if (QFileInfo(path).isFile() && burn_ != nullptr) burn_->AddFile(path, false);
+    }
+    return;
+  }
+
+  int opened = 0;
+  for (const std::string& param : params) {
+    const std::string path = longForm(param);
+    const QString suffix = QFileInfo(QString::fromLocal8Bit(path.c_str())).suffix().toLower();
+    if (suffix != QLatin1String("wav")) continue;  // only WAV files open from the command line
+    arl::Trace("open " + path);
+    const int result = openFile_ ? openFile_(path) : -1;
+    if (result == arl::kOk) ++opened;
+    // After a failed open the file that was current before (or the empty display) shows again.
+  }
+  if (opened > 0) Control("WaveformBase")->hide();
 }

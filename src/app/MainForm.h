@@ -1,10 +1,149 @@
-// The editor window.
+// The editor window: the main form of the program. Its controls, menus, keys, status bar and
+// control states; start-up, shutdown, the command-line hand-over and the switching between the
+// three windows.
 #pragma once
 
+#include <QColor>
 #include <QMainWindow>
+#include <QStringList>
 
-class TMainForm : public QMainWindow {
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ControlStates.h"
+#include "ParamBlock.h"
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class TARL32RectBtnEx;
+class TARL32TrackBarEx;
+class TARL32VerticalLEDs;
+class TCDBurnForm;
+class TCDRipForm;
+
+class TMainForm : public QMainWindow, private arl::ControlStateTarget {
   Q_OBJECT
  public:
-  explicit TMainForm(QWidget* parent = nullptr);
+  // Design size of the client area; also the minimum size.
+  static constexpr int kDesignWidth = 649;
+  static constexpr int kDesignHeight = 464;
+
+  // `arguments`: the program's own command-line parameters (without the program name).
+  explicit TMainForm(QStringList arguments = {}, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // Whether the early initialisation succeeded (the program ends when it did not).
+  bool initialised() const { return initialised_; }
+
+  // The other two top-level windows (created after this one).
+  void SetWindows(TCDRipForm* rip, TCDBurnForm* burn);
+  // Runs after every form exists.
+  void LateInitialisation();
+
+  // A block handed over by a second instance: the answer to give it (true = 1).
+  bool ReceiveHandOver(std::unique_ptr<arl::ParamBlock> block);
+  // Handles message $04CB.
+  void ProcessCommandLine(std::unique_ptr<arl::ParamBlock> block);
+
+  // Operations other windows call.
+  void SetControlState(int state);
+  void UpdateStatusBar(const QString& path, quint64 durationMs, bool clear, int channels, int bits, quint32 rate);
+  void ApplyColorScheme();
+  QString StatusPanelText(int panel) const;
+
+  // Window switching (buttons and Window menu).
+  void SwitchToRip();
+  void SwitchToBurn(bool offerCurrentFile);
+  // Shows the editor coming from `from` (placed at its position when `place`).
+  void ShowFrom(QWidget* from, bool place);
+
+  // The open-file operation of the loaded-files subsystem; until it is installed, opening a
+  // file fails with a clear code and nothing changes.
+  using OpenFileOperation = std::function<int(const std::string& path)>;
+  void SetOpenFileOperation(OpenFileOperation operation) { openFile_ = std::move(operation); }
+
+  // Transport flags.
+  bool IsPlaying = false;
+  bool IsPaused = false;
+  bool StoppedByUser = false;
+  bool IsRecording = false;
+  bool IsTestingLevels = false;
+  bool IsWizardPlaying = false;
+  int PositionDisplayMode = 0;
+  int RecordSourceIndex = 0;
+  QColor ClipOnColor = QColor(255, 128, 0);
+  QColor ClipOffColor = QColor(128, 128, 128);
+
+  // Named controls and items (for the other windows and for tests).
+  QAction* Item(const std::string& name) const;
+  QMenu* Menu(const std::string& name) const;
+  QWidget* Control(const std::string& name) const;
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // ControlStateTarget
+  void SetItemEnabled(const std::string& name, bool enabled) override;
+  void SetItemVisible(const std::string& name, bool visible) override;
+  void SetMenuItemsEnabled(const std::string& menu, bool enabled) override;
+
+  void CreateControls();
+  void CreateMenus();
+  void CreateStatusBar(QWidget* panel);
+  bool EarlyInitialisation();
+  void FormShow();
+  bool FormClose();
+  void FormResize();
+  void HandleKey(int key);
+  void PostClick(QWidget* button);
+  void ShowColorForm();
+  void StopPlayback();
+  void StopLevelTest();
+  void PaintClippingLights();
+  void RaiseVisibleWindow();
+
+  QAction* AddItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut = {});
+  QMenu* AddMenu(QMenu* parentMenu, const char* name, const char* caption);
+  template <typename T>
+  T* Add(T* control, const char* name, int left, int top, int width, int height);
+
+  QStringList arguments_;
+  bool initialised_ = false;
+  bool commandLinePending_ = false;
+  bool songInfoChanged_ = false;
+  TCDRipForm* rip_ = nullptr;
+  TCDBurnForm* burn_ = nullptr;
+  OpenFileOperation openFile_;
+
+  QWidget* client_ = nullptr;
+  std::map<std::string, QAction*> items_;
+  std::map<std::string, QMenu*> menus_;
+  std::map<std::string, QWidget*> controls_;
+  std::map<std::string, QRect> designGeometry_;
+  std::array<QLabel*, 6> statusPanels_{};
+  QMenu* effectsPopupMenu_ = nullptr;
+  QMenu* wavefileButtonsPopupMenu_ = nullptr;
+
+  TARL32RectBtnEx* playButton_ = nullptr;
+  TARL32RectBtnEx* pauseButton_ = nullptr;
+  TARL32RectBtnEx* stopButton_ = nullptr;
+  TARL32RectBtnEx* recordButton_ = nullptr;
+  TARL32VerticalLEDs* ledRowLeft_ = nullptr;
+  TARL32VerticalLEDs* ledRowRight_ = nullptr;
+  QFrame* leftClipping_ = nullptr;
+  QFrame* rightClipping_ = nullptr;
 };

@@ -1,0 +1,21 @@
+// The program's pictures, compiled in from resources/: button faces (up, down, disabled), the
+// logo strips and the skin pieces of the Rip and Burn windows.
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+class TARL32RectBtnEx;
+
+namespace arl {
+
+// ":/buttons/<name>_<state>.png", state "up", "down" or "disabled".
+QPixmap ButtonPicture(const QString& name, const char* state);
+
+// Gives a button its three pictures and the settings every window uses for its buttons.
+void DressButton(TARL32RectBtnEx* button, const QString& pictureName);
+
+// The folder of the nine skin pieces.
+QString SkinFolder();
+
+}  // namespace arl

@@ -1,0 +1,108 @@
+#include "Startup.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include <memory>
+
+#include "AppBusy.h"
+#include "ArlApplication.h"
+#include "CDBurnForm.h"
+#include "CDRipForm.h"
+#include "ErrorMessage.h"
+#include "MainForm.h"
+#include "QtPromptHost.h"
+#include "RecordingPromptHost.h"
+#include "ResultCodes.h"
+#include "SingleInstance.h"
+#include "TraceLog.h"
+#include "widgets/ARL32CoolForm.h"
+
+namespace arl {
+namespace {
+
+constexpr int kMsgBusy = 434;
+// The text of message 434, used when the message table does not carry it.
+constexpr const char* kBusyText =
+    "%s is busy performing some task. Please make sure that %s is idle, and try to open this file again.\n";
+
+// The running instance has a working folder of its own: a relative path that names something
+// here travels as an absolute path.
+std::vector<std::string> HandOverParams(const QStringList& list) {
+  std::vector<std::string> out;
+  for (const QString& s : list) {
+    const QFileInfo info(s);
+    const QString param = info.isRelative() && info.exists() ? info.absoluteFilePath() : s;
+    out.push_back(param.toLocal8Bit().toStdString());
+  }
+  return out;
+}
+
+}  // namespace
+
+void ShowBusyMessage() {
+  const MessageArgs args = {std::string(kProductName), std::string(kProductName)};
+  std::string text = MessageString(kMsgBusy, args);
+  if (text.empty()) text = FormatMessageText(kBusyText, args);
+  MessageBoxRequest request;
+  request.number = kMsgBusy;
+  request.text = text;
+  request.title = kAppTitle;
+  request.icon = PromptIcon::None;
+  request.buttons = PromptButtons::Ok;
+  Prompts().MessageBox(request);  // owned by the desktop: no parent window
+}
+
+void RunHandOver(const QStringList& params) {
+  if (params.isEmpty()) {
+    Trace("second instance without parameters");
+    return;
+  }
+  switch (SendHandOver(HandOverParams(params))) {
+    case HandOverResult::Accepted: Trace("second instance accepted"); break;
+    case HandOverResult::Refused:
+      Trace("second instance refused");
+      ShowBusyMessage();
+      break;
+    case HandOverResult::NoInstance: Trace("second instance found no window"); break;
+  }
+}
+
+int RunProgram(int argc, char** argv) {
+  TArlApplication app(argc, argv);
+
+  std::unique_ptr<PromptHost> host;
+  const QByteArray promptLog = qgetenv("ARL_PROMPT_LOG");
+  if (!promptLog.isEmpty()) host = std::make_unique<RecordingPromptHost>(promptLog.toStdString());
+  else host = std::make_unique<QtPromptHost>();
+  SetPromptHost(host.get());
+  struct Restore {
+    ~Restore() { SetPromptHost(nullptr); }
+  } restoreHost;
+
+  const QStringList params = QCoreApplication::arguments().mid(1);
+  InstanceServer server;
+  if (server.Listen() == InstanceServer::Start::AnotherRunning) {
+    RunHandOver(params);
+    return 0;
+  }
+  // Without a usable channel the program still runs, as a first instance that cannot be reached.
+
+  TARL32CoolForm::LoadSkinPieces();
+  TMainForm mainForm(params);
+  if (!mainForm.initialised()) return 1;
+  TCDBurnForm burnForm;
+  TCDRipForm ripForm;
+  mainForm.SetWindows(&ripForm, &burnForm);
+  server.SetReceiver([&mainForm](std::unique_ptr<ParamBlock> block) { return mainForm.ReceiveHandOver(std::move(block)); });
+  mainForm.LateInitialisation();
+  mainForm.show();
+  // Once the loop has run with the window up (its first paint done), it counts as shown.
+  QTimer::singleShot(0, [] { Trace("shown"); });
+  const int rc = QApplication::exec();
+  server.SetReceiver(nullptr);
+  TARL32CoolForm::ReleaseSkinPieces();
+  return rc;
+}
+
+}  // namespace arl
