@@ -24,8 +24,8 @@
 #include "SettingsStore.h"
 #include "StatusBarText.h"
 #include "TraceLog.h"
-#include "settings/ColorForm.h"
-#include "settings/ColorScheme.h"
+#include "ColorForm.h"
+#include "ColorScheme.h"
 #include "widgets/ARL32RectBtnEx.h"
 #include "widgets/ARL32VerticalLEDs.h"
 

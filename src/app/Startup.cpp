@@ -22,9 +22,6 @@ namespace arl {
 namespace {
 
 constexpr int kMsgBusy = 434;
-// The text of message 434, used when the message table does not carry it.
-constexpr const char* kBusyText =
-    "%s is busy performing some task. Please make sure that %s is idle, and try to open this file again.\n";
 
 // The running instance has a working folder of its own: a relative path that names something
 // here travels as an absolute path.
@@ -42,11 +39,9 @@ std::vector<std::string> HandOverParams(const QStringList& list) {
 
 void ShowBusyMessage() {
   const MessageArgs args = {std::string(kProductName), std::string(kProductName)};
-  std::string text = MessageString(kMsgBusy, args);
-  if (text.empty()) text = FormatMessageText(kBusyText, args);
   MessageBoxRequest request;
   request.number = kMsgBusy;
-  request.text = text;
+  request.text = MessageString(kMsgBusy, args);
   request.title = kAppTitle;
   request.icon = PromptIcon::None;
   request.buttons = PromptButtons::Ok;

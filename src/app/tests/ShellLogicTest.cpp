@@ -11,7 +11,7 @@
 #include "ParamBlock.h"
 #include "StatusBarText.h"
 #include "TestSupport.h"
-#include "settings/ColorScheme.h"
+#include "ColorScheme.h"
 
 namespace {
 
