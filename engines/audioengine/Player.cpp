@@ -5,7 +5,7 @@
 
 #include "EngineCodes.h"
 #include "Levels.h"
-#include "PostedMessages.h"
+#include "EngineMessages.h"
 
 namespace arl::engine {
 

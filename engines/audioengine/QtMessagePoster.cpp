@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QObject>
 
-#include "PostedMessages.h"
+#include "EngineMessages.h"
 
 namespace arl {
 namespace {
 void PostToQObject(void* receiver, uint32_t message, intptr_t wParam, intptr_t lParam) {
-  QCoreApplication::postEvent(static_cast<QObject*>(receiver), new EngineMessageEvent(message, wParam, lParam));
+  QCoreApplication::postEvent(static_cast<QObject*>(receiver), new TArlMessage(static_cast<int>(message), wParam, lParam));
 }
 }  // namespace
 

@@ -16,6 +16,9 @@
 #include "CDBurnForm.h"
 #include "CDRipForm.h"
 #include "DisplayPlaceholder.h"
+#include "AudioEngine.h"
+#include "QtMessagePoster.h"
+#include "editor/EditorFiles.h"
 #include "ErrorMessage.h"
 #include "LongPath.h"
 #include "OsFamily.h"
@@ -56,6 +59,10 @@ TMainForm::TMainForm(QStringList arguments, QWidget* parent) : QMainWindow(paren
   setCentralWidget(client_);
   CreateMenus();
   CreateControls();
+  arl::InstallQtMessagePoster();
+  arl::engine::SetCallbackWindow(this);
+  files_ = new TEditorFiles(*this);
+  openFile_ = [this](const std::string& path) { return files_->OpenFile(path); };
 
   // FormCreate. Menu shortcuts use the window context, so they act only while this window is
   // active; key releases anywhere in the window are previewed by the filter below.
@@ -163,9 +170,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FormShow() {
   arl::SetAppBusy(true);
   if (commandLinePending_ && !arguments_.isEmpty()) {
-    auto message = new arl::TArlMessage(arl::kMsgProcessParamBlock);
-    message->SetBlock(arl::BuildParamBlock(ToStrings(arguments_)));
-    QCoreApplication::postEvent(this, message);
+    QCoreApplication::postEvent(this, new arl::TParamBlockMessage(arl::BuildParamBlock(ToStrings(arguments_))));
   }
   commandLinePending_ = false;
   // The preference "Always Test Levels" starts the input level test here (recording subsystem).
@@ -188,8 +193,11 @@ bool TMainForm::FormClose() {
   arl::SetAppBusy(true);
   if (IsPlaying) StopPlayback();
   IsRecording = false;
-  // Every open file is closed here, the last first; a cancelled save prompt (129) keeps the
-  // window open and clears AppBusy.
+  // Every open file is closed, the last first; a cancelled save prompt keeps the window open.
+  if (files_ != nullptr && !files_->CloseAll()) {
+    arl::SetAppBusy(false);
+    return false;
+  }
   StopLevelTest();
   {
     arl::SettingsStore store(arl::kGroupSettings);
@@ -229,15 +237,16 @@ void TMainForm::FormResize() {
     place(zoom, dw, 0, 0, 0);                          // top, right
   Control("Panel1")->setGeometry(0, h - 24, w, 24);    // bottom-aligned panels
   Control("ButtonBarPanel")->setGeometry(0, h - 24 - 23, w, 23);
-  // With a current file the file buttons are laid out again and the zoom panel, overview frame
-  // and time scale follow its display; without one the time scale goes back to zoom 1, sample 0.
+  // The file displays, buttons, zoom panel, overview frame and time scale follow.
+  if (files_ != nullptr) files_->Layout();
 }
 
 // ---- posted messages and keys -----------------------------------------------------------------
 
 bool TMainForm::event(QEvent* event) {
+  if (files_ != nullptr && files_->HandleEvent(event)) return true;
   if (event->type() == arl::MessageEventType(arl::kMsgProcessParamBlock)) {
-    auto* message = static_cast<arl::TArlMessage*>(event);
+    auto* message = static_cast<arl::TParamBlockMessage*>(event);
     ProcessCommandLine(message->TakeBlock());
     return true;
   }
@@ -312,7 +321,7 @@ void TMainForm::UpdateStatusBar(const QString& path, quint64 durationMs, bool cl
   input.channels = channels;
   input.bits = bits;
   input.rate = rate;
-  input.zoom = 1;  // the current display's zoom level once displays exist
+  input.zoom = files_ != nullptr ? files_->CurrentZoom() : 1;
   const auto texts = arl::StatusBarTexts(input);
   for (std::size_t i = 0; i < texts.size(); ++i) statusPanels_[i]->setText(QString::fromStdString(texts[i]));
 }
@@ -343,6 +352,7 @@ void TMainForm::ApplyColorScheme() {
   // WaveformBase: background 0, waveform 1, axis 2, caret 3, selection background 4, selection
   // waveform 5; OverviewBase: background 6, waveform 7. Every open file's display and overview get
   // the same colours and are redrawn at their zoom and first sample, the time scale following.
+  if (files_ != nullptr) files_->ApplyColors();
   auto* waveform = static_cast<TDisplayPlaceholder*>(Control("WaveformBase"));
   waveform->SetBackground(color(0));
   waveform->SetForeground(color(1));
@@ -359,9 +369,7 @@ void TMainForm::ShowColorForm() {
 // ---- transport seams --------------------------------------------------------------------------
 
 void TMainForm::StopPlayback() {
-  // The stop-playback steps of the transport subsystem run here.
-  IsPlaying = false;
-  IsPaused = false;
+  if (files_ != nullptr) files_->StopPlayback();
 }
 
 void TMainForm::StopLevelTest() { IsTestingLevels = false; }
@@ -421,9 +429,7 @@ bool TMainForm::ReceiveHandOver(std::unique_ptr<arl::ParamBlock> block) {
     arl::Trace("handover refused hidden");
     return false;
   }
-  auto message = new arl::TArlMessage(arl::kMsgProcessParamBlock);
-  message->SetBlock(std::move(block));
-  QCoreApplication::postEvent(this, message);
+  QCoreApplication::postEvent(this, new arl::TParamBlockMessage(std::move(block)));
   arl::Trace("handover accepted");
   QTimer::singleShot(0, this, [this] { RaiseVisibleWindow(); });
   return true;

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <thread>
 
-#include "PostedMessages.h"
+#include "EngineMessages.h"
 
 extern char** environ;
 

@@ -288,8 +288,8 @@ TEST_F(MainFormTest, ProcessCommandLineOpensOnlyWaveFiles) {
 TEST_F(MainFormTest, BurnParameterAddsExistingFilesToTheBurnList) {
   arltest::WriteBytes(dir_.file("one.wav"), {1});
   arltest::WriteBytes(dir_.file("two.mp3"), {1});
-  auto* message = new arl::TArlMessage(arl::kMsgProcessParamBlock);
-  message->SetBlock(arl::BuildParamBlock({"/Burn", dir_.file("one.wav"), dir_.file("missing.wav"), dir_.file("two.mp3")}));
+  auto* message = new arl::TParamBlockMessage(
+      arl::BuildParamBlock({"/Burn", dir_.file("one.wav"), dir_.file("missing.wav"), dir_.file("two.mp3")}));
   QCoreApplication::postEvent(form_.get(), message);
   QApplication::processEvents();
   EXPECT_TRUE(burn_->isVisible());

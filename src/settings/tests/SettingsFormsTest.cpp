@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "PostedMessages.h"
+#include "EngineMessages.h"
 #include "PreferencesForm.h"
 #include "Prompt.h"
 #include "QtMessagePoster.h"
@@ -85,8 +85,8 @@ TEST(RecSettingsForm, RateChangeRefillsTheDependentBoxes) {
 class Receiver : public QObject {
  public:
   bool event(QEvent* e) override {
-    if (e->type() == static_cast<QEvent::Type>(arl::kMsgRecordSourceChanged)) {
-      lParam = static_cast<arl::EngineMessageEvent*>(e)->lParam();
+    if (e->type() == arl::MessageEventType(arl::kMsgRecordSourceChanged)) {
+      lParam = static_cast<arl::TArlMessage*>(e)->lParam();
       ++count;
       return true;
     }

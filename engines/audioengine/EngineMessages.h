@@ -5,13 +5,9 @@
 
 #include <cstdint>
 
-namespace arl {
+#include "WindowMessages.h"
 
-inline constexpr uint32_t kMsgPlaybackEnded = 0x0465;
-inline constexpr uint32_t kMsgPlaybackVolumeChanged = 0x07E9;
-inline constexpr uint32_t kMsgRecordVolumeChanged = 0x07EA;
-inline constexpr uint32_t kMsgRecordSourceChanged = 0x07EB;
-inline constexpr uint32_t kMsgRipMixerChanged = 0x03D1;
+namespace arl {
 
 // Delivers `message` to `receiver`; must be safe to call from any thread.
 using MessagePoster = void (*)(void* receiver, uint32_t message, intptr_t wParam, intptr_t lParam);

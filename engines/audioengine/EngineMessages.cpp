@@ -1,4 +1,4 @@
-#include "PostedMessages.h"
+#include "EngineMessages.h"
 
 #include <atomic>
 
