@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "MixerCodes.h"
-#include "PostedMessages.h"
+#include "EngineMessages.h"
 
 namespace arl::mixer {
 
