@@ -1,5 +1,7 @@
 #include "LameEncLoader.h"
 
+#include "ProgramFolder.h"
+
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -86,20 +88,6 @@ std::unique_ptr<LameEncLibrary> LameEncLibrary::Load(const std::string& folder) 
       !Resolve(h, "beWriteInfoTag", a.beWriteInfoTag) || !Resolve(h, "beVersion", a.beVersion))
     return nullptr;
   return library;
-}
-
-std::string ProgramFolder() {
-#if defined(_WIN32)
-  wchar_t buffer[32768];
-  const DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
-  if (n == 0 || n >= std::size(buffer)) return {};
-  return std::filesystem::path(std::wstring(buffer, n)).parent_path().string();
-#else
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return exe.parent_path().string();
-#endif
 }
 
 const LameEncApi* SharedLameEnc() {

@@ -42,9 +42,6 @@ class LameEncLibrary {
   LameEncApi api_;
 };
 
-// Folder of the running program ("" when unknown).
-std::string ProgramFolder();
-
 // The process-wide binding: loaded from the program's folder on first use and kept for the rest
 // of the run (a failed load is retried on the next call). nullptr when LAME is not available.
 const LameEncApi* SharedLameEnc();

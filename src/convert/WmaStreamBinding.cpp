@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "LameEncLoader.h"
+#include "ProgramFolder.h"
 
 namespace arl {
 namespace {
