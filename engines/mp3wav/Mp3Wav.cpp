@@ -3,10 +3,8 @@
 #include <mpg123.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
@@ -14,18 +12,15 @@
 
 #include "DiskSpace.h"
 #include "TempFiles.h"
+#include "ConversionSlot.h"
 #include "WaveFile.h"
 
 namespace arl::mp3wav {
 
 namespace {
 
-// The conversion's state: `g_lock` orders start, stop and end, so a stop request can never be
-// lost between a conversion's start and its first check, nor leak into the next conversion.
-std::mutex g_lock;
-bool g_running = false;
-std::atomic<bool> g_stop{false};
-std::atomic<int> g_percent{0};
+// The one conversion this process runs at a time.
+ConversionSlot g_slot;
 
 bool LibraryReady() {
   static const bool ready = [] { return mpg123_init() == MPG123_OK; }();
@@ -141,7 +136,7 @@ int Convert(const char* mp3Path, const char* wavPath) {
   uint64_t total = 0;
   const double size = static_cast<double>(std::max<uintmax_t>(decoder.fileSize(), 1));
   for (;;) {
-    if (g_stop.load()) return kCancelled;
+    if (g_slot.StopRequested()) return kCancelled;
     size_t got = 0;
     const int result = mpg123_read(mh, buffer.data(), buffer.size(), &got);
     if (result == MPG123_NEW_FORMAT) {
@@ -160,7 +155,7 @@ int Convert(const char* mp3Path, const char* wavPath) {
       if (!WriteWaveData(out.writer, buffer.data(), static_cast<uint32_t>(got))) return kWriteFailed;
     }
     const off_t position = mpg123_tell_stream(mh);
-    if (position > 0) g_percent = std::min(99, static_cast<int>(static_cast<double>(position) / size * 100.0));
+    if (position > 0) g_slot.SetPercent(std::min(99, static_cast<int>(static_cast<double>(position) / size * 100.0)));
     if (result == MPG123_DONE) break;
   }
   if (!FinishWaveFile(out.writer)) return kCloseFailed;
@@ -168,40 +163,19 @@ int Convert(const char* mp3Path, const char* wavPath) {
   std::filesystem::rename(out.tempPath, destPath, ec);
   if (ec) return kWriteFailed;
   out.tempPath.clear();
-  g_percent = 100;
+  g_slot.SetPercent(100);
   return kOk;
 }
 
 }  // namespace
 
 int ConvertMP3FileIntoWave(const char* mp3Path, const char* wavPath) {
-  {
-    std::lock_guard<std::mutex> guard(g_lock);
-    if (g_running) return kBusy;
-    g_running = true;
-    g_stop = false;
-    g_percent = 0;
-  }
-  int code = kOk;
-  try {
-    code = Convert(mp3Path, wavPath);
-  } catch (const std::bad_alloc&) {
-    code = kOutOfMemory;
-  } catch (...) {
-    code = kWriteFailed;
-  }
-  std::lock_guard<std::mutex> guard(g_lock);
-  g_stop = false;
-  g_running = false;
-  return code;
+  return g_slot.Run([&] { return Convert(mp3Path, wavPath); }, kBusy, kOutOfMemory, kWriteFailed);
 }
 
-int GetStatus() { return g_percent.load(); }
+int GetStatus() { return g_slot.Percent(); }
 
-void StopConversion() {
-  std::lock_guard<std::mutex> guard(g_lock);
-  if (g_running) g_stop = true;
-}
+void StopConversion() { g_slot.RequestStop(); }
 
 int IsConversionPossible(const char* mp3Path) {
   try {

@@ -5,11 +5,9 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
@@ -17,18 +15,15 @@ extern "C" {
 
 #include "Mp3FrameWriter.h"
 #include "TempFiles.h"
+#include "ConversionSlot.h"
 #include "WaveFile.h"
 
 namespace arl::wavmp3 {
 
 namespace {
 
-// The conversion's state: `lock` orders start, stop and end, so a stop request can never be
-// lost between a conversion's start and its first check, nor leak into the next conversion.
-std::mutex g_lock;
-bool g_running = false;
-std::atomic<bool> g_stop{false};
-std::atomic<int> g_percent{0};
+// The one conversion this process runs at a time.
+ConversionSlot g_slot;
 
 bool UsableFormat(const WaveFormat& f) {
   return f.formatTag == 1 && (f.bitsPerSample == 8 || f.bitsPerSample == 16) && (f.channels == 1 || f.channels == 2) &&
@@ -118,7 +113,7 @@ int Convert(const char* source, const char* destination, uint32_t bitrateBps) {
   Mp3FrameWriter frames(s.output);
   uint32_t done = 0;
   while (done < dataSize) {
-    if (g_stop.load()) return kCancelled;
+    if (g_slot.StopRequested()) return kCancelled;
     const uint32_t want = std::min(passBytes, dataSize - done);
     uint32_t got = 0;
     if (ReadWaveData(s.reader, done, want, got, bytes.data()) != kWaveOk || got != want) return kReadFailed;
@@ -135,7 +130,7 @@ int Convert(const char* source, const char* destination, uint32_t bitrateBps) {
     if (!frames.Add(mp3, written)) return std::ferror(s.output) ? kWriteFailed : kBadStream;
     done += got;
     const int percent = static_cast<int>(std::lround(static_cast<double>(done) / dataSize * 100.0));
-    g_percent = std::min(percent, 100);
+    g_slot.SetPercent(std::min(percent, 100));
   }
   // The encoder's delay holds the end of the sound in the following frames: two passes of
   // silence carry it out, and only the last, incomplete frame is dropped.
@@ -158,7 +153,7 @@ int Convert(const char* source, const char* destination, uint32_t bitrateBps) {
   std::filesystem::rename(s.tempPath, destPath, ec);
   if (ec) return kWriteFailed;
   s.tempPath.clear();
-  g_percent = 100;
+  g_slot.SetPercent(100);
   return kOk;
 }
 
@@ -192,32 +187,11 @@ int IsBitrateSupported(const char* source, uint32_t bitrateBps, int* supported) 
 }
 
 int ConvertWaveFileToMp3(const char* source, const char* destination, uint32_t bitrateBps) {
-  {
-    std::lock_guard<std::mutex> guard(g_lock);
-    if (g_running) return kBusy;
-    g_running = true;
-    g_stop = false;
-    g_percent = 0;
-  }
-  int code = kOk;
-  try {
-    code = Convert(source, destination, bitrateBps);
-  } catch (const std::bad_alloc&) {
-    code = kOutOfMemory;
-  } catch (...) {
-    code = kWriteFailed;
-  }
-  std::lock_guard<std::mutex> guard(g_lock);
-  g_stop = false;
-  g_running = false;
-  return code;
+  return g_slot.Run([&] { return Convert(source, destination, bitrateBps); }, kBusy, kOutOfMemory, kWriteFailed);
 }
 
-int GetStatusWavToMP3() { return g_percent.load(); }
+int GetStatusWavToMP3() { return g_slot.Percent(); }
 
-void StopConversionWavToMP3() {
-  std::lock_guard<std::mutex> guard(g_lock);
-  if (g_running) g_stop = true;
-}
+void StopConversionWavToMP3() { g_slot.RequestStop(); }
 
 }  // namespace arl::wavmp3
