@@ -1,6 +1,5 @@
 #include "Mp3ToWaveForm.h"
 
-#include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -9,17 +8,11 @@
 #include "CodeTables.h"
 #include "ErrorMessage.h"
 #include "Mp3Wav.h"
+#include "ProgressRow.h"
 
 Tmp3towaveForm::Tmp3towaveForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("mp3towaveForm"));
-  auto* layout = new QHBoxLayout(this);
-  ProgressBar = new QProgressBar(this);
-  ProgressBar->setRange(0, 100);
-  ProgressBar->setMinimumWidth(280);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  layout->addWidget(ProgressBar, 1);
-  layout->addWidget(CancelButton);
+  arl::BuildProgressRow(this, ProgressBar, CancelButton);
   ProgressTimer.setInterval(500);
   connect(&ProgressTimer, &QTimer::timeout, this, &Tmp3towaveForm::ProgressTimerTimer);
   connect(CancelButton, &QPushButton::clicked, this, &Tmp3towaveForm::CancelButtonClick);

@@ -1,12 +1,12 @@
 #include "WmatoWaveForm.h"
 
-#include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include <atomic>
 
 #include "ErrorMessage.h"
+#include "ProgressRow.h"
 
 namespace {
 
@@ -20,14 +20,7 @@ void Store(int32_t& word, int32_t value) { std::atomic_ref<int32_t>(word).store(
 
 TWmatoWaveForm::TWmatoWaveForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("WmatoWaveForm"));
-  auto* layout = new QHBoxLayout(this);
-  ProgressBar = new QProgressBar(this);
-  ProgressBar->setRange(0, 100);
-  ProgressBar->setMinimumWidth(280);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  layout->addWidget(ProgressBar, 1);
-  layout->addWidget(CancelButton);
+  arl::BuildProgressRow(this, ProgressBar, CancelButton);
   ProgressTimer.setInterval(500);
   connect(&ProgressTimer, &QTimer::timeout, this, &TWmatoWaveForm::ProgressTimerTimer);
   connect(CancelButton, &QPushButton::clicked, this, &TWmatoWaveForm::CancelButtonClick);
