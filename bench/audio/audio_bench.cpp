@@ -3,7 +3,8 @@
 //   2. playback start to the first sound at the sink's monitor (median of several starts);
 //   3. CPU time of the engine's process while it plays, in percent of one core.
 // Parts 2 and 3 need a sound server; without one the program starts itself again through
-// scripts/with-pulse.sh. Usage: audio_bench [folder for the big files, default the temp folder]
+// scripts/with-pulse.sh. Usage: audio_bench [--edit-only] [folder for the big files, default the
+// temp folder]; --edit-only runs part 1 alone, with no sound server.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -237,6 +238,19 @@ void CpuBenchmark(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool editOnly = false;
+  std::vector<std::string> rest;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--edit-only") == 0) {
+      editOnly = true;
+    } else {
+      rest.emplace_back(argv[i]);
+    }
+  }
+  if (editOnly) {
+    EditBenchmark(rest.empty() ? std::filesystem::temp_directory_path().string() : rest.front());
+    return 0;
+  }
   if (std::getenv("PULSE_SERVER") == nullptr && std::getenv("ARL_PULSE_WRAPPED") == nullptr) {
     setenv("ARL_PULSE_WRAPPED", "1", 1);
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
@@ -246,7 +260,7 @@ int main(int argc, char** argv) {
     args.push_back(nullptr);
     execv(wrapper.c_str(), args.data());
   }
-  const std::string folder = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
+  const std::string folder = rest.empty() ? std::filesystem::temp_directory_path().string() : rest.front();
   EditBenchmark(folder);
   if (std::getenv("PULSE_SERVER") != nullptr) {
     StartBenchmark(folder);

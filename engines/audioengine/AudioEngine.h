@@ -29,8 +29,8 @@
 //
 // Edit operations read the worked file and write a new one; the worked file is never touched
 // (Paste and Clear without an output write beside the file and replace it only when complete).
-// A cancelled or failed operation leaves no output. Data moves in 65520-byte blocks (or in the
-// kernel between files), so memory stays bounded whatever the file size.
+// A cancelled or failed operation leaves no output. Data moves in blocks of at most 64 KB (or in
+// the kernel between files), so memory stays bounded whatever the file size.
 #pragma once
 
 #include <cstdint>

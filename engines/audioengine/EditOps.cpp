@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AudioEngine.h"
@@ -33,6 +34,7 @@ struct Piece {
 struct OutputPlan {
   std::string path;
   bool inPlace = false;  // the worked file is replaced (still written beside it first)
+  bool atomic = true;    // written beside `path` and renamed; false: straight into `path`
   WaveFormat format;
   std::vector<Piece> pieces;
 };
@@ -115,9 +117,8 @@ uint64_t PieceOutputBytes(const Piece& piece, const WaveFormat& outFormat) {
   return piece.bytes / piece.source->format.blockAlign * outFormat.blockAlign;
 }
 
-// Writes one piece at data offset `at`; false on a write failure, a cancel or `abort`. (Pieces
-// are written by position, so several could be written side by side; on a local disk that
-// did not beat one after the other.)
+// Writes one piece at data offset `at`; false on a write failure, a cancel or `abort`. Pieces
+// are written by position, so several are written side by side.
 bool WritePiece(EditContext& context, WaveOut& out, const Piece& piece, const WaveFormat& outFormat, uint64_t at,
                 const std::atomic<bool>& abort) {
   if (piece.kind == Piece::Copy) {
@@ -165,30 +166,92 @@ bool WritePiece(EditContext& context, WaveOut& out, const Piece& piece, const Wa
   return true;
 }
 
+// A part of a piece: pieces that copy bytes are written in parts so that several threads can
+// share the work (and the outputs are written side by side).
+struct Job {
+  std::size_t plan = 0;
+  Piece piece;
+  uint64_t at = 0;  // output data offset
+};
+
+// Parts end on output offsets that are multiples of this (a multiple of the page size).
+constexpr uint64_t kJobBytes = uint64_t{32} << 20;
+
+std::vector<Job> PlanJobs(const std::vector<OutputPlan>& plans) {
+  std::vector<std::vector<Job>> perPlan(plans.size());
+  for (std::size_t p = 0; p < plans.size(); ++p) {
+    uint64_t at = 0;
+    for (const Piece& piece : plans[p].pieces) {
+      if (piece.kind != Piece::Copy) {
+        perPlan[p].push_back({p, piece, at});
+      } else {
+        for (uint64_t done = 0; done < piece.bytes;) {
+          const uint64_t end = kWaveHeaderBytes + at + done;
+          const uint64_t n = std::min(kJobBytes - end % kJobBytes, piece.bytes - done);
+          Piece part = piece;
+          part.offset = piece.offset + done;
+          part.bytes = n;
+          perPlan[p].push_back({p, part, at + done});
+          done += n;
+        }
+      }
+      at += PieceOutputBytes(piece, plans[p].format);
+    }
+  }
+  // Taken in turns from each output, so that the outputs grow together.
+  std::vector<Job> jobs;
+  for (std::size_t i = 0, left = 1; left > 0; ++i) {
+    left = 0;
+    for (const auto& list : perPlan) {
+      if (i < list.size()) jobs.push_back(list[i]);
+      if (i + 1 < list.size()) ++left;
+    }
+  }
+  return jobs;
+}
+
 // Writes every output; all are finished only when all were written. A failure or cancel leaves
-// none of them behind.
+// none of them behind. Two threads per output share the parts: reading the next part overlaps
+// writing the last one, and separate outputs are written at the same time.
 int RunPlans(EditContext& context, const std::vector<OutputPlan>& plans) {
   uint64_t total = 0;
   for (const OutputPlan& plan : plans) {
     for (const Piece& piece : plan.pieces) total += piece.bytes;
   }
   context.SetTotal(total);
-  const std::atomic<bool> never{false};
   std::vector<std::unique_ptr<WaveOut>> outs;
   for (const OutputPlan& plan : plans) {
     auto out = std::make_unique<WaveOut>();
-    if (!out->Create(plan.path, plan.format, true)) return kWriteFailed;
-    uint64_t at = 0;
-    for (const Piece& piece : plan.pieces) {
-      if (!WritePiece(context, *out, piece, plan.format, at, never)) {
-        return context.Cancelled() ? kEditAborted : kWriteFailed;
-      }
-      at += PieceOutputBytes(piece, plan.format);
-    }
-    out->SetDataBytes(at);
+    if (!out->Create(plan.path, plan.format, plan.atomic)) return kWriteFailed;
     outs.push_back(std::move(out));
   }
+  const std::vector<Job> jobs = PlanJobs(plans);
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> abort{false};
+  auto work = [&] {
+    for (std::size_t i = next++; i < jobs.size() && !abort; i = next++) {
+      const Job& job = jobs[i];
+      if (!WritePiece(context, *outs[job.plan], job.piece, plans[job.plan].format, job.at, abort)) abort = true;
+    }
+  };
+  std::vector<std::thread> helpers;
+  const std::size_t wanted = std::min(jobs.size(), 2 * plans.size());
+  for (std::size_t i = 1; i < wanted; ++i) {
+    try {
+      helpers.emplace_back(work);
+    } catch (...) {
+      break;  // fewer threads share the work
+    }
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  if (abort) return context.Cancelled() ? kEditAborted : kWriteFailed;
   if (context.Cancelled()) return kEditAborted;
+  for (std::size_t p = 0; p < plans.size(); ++p) {
+    uint64_t bytes = 0;
+    for (const Piece& piece : plans[p].pieces) bytes += PieceOutputBytes(piece, plans[p].format);
+    outs[p]->SetDataBytes(bytes);
+  }
   std::vector<std::string> finished;
   for (std::size_t i = 0; i < outs.size(); ++i) {
     if (!outs[i]->Finish()) {
@@ -205,7 +268,7 @@ int RunPlans(EditContext& context, const std::vector<OutputPlan>& plans) {
 void ReplaceClipboard(const std::string& path, const WaveFormat& format, uint32_t frames) {
   EngineState& state = State();
   std::lock_guard<std::mutex> lock(state.clipMutex);
-  if (!state.clip.path.empty() && state.clip.path != path) ::unlink(state.clip.path.c_str());
+  if (!state.clip.path.empty() && state.clip.path != path) RemoveFileLater(state.clip.path);
   state.clip.path = path;
   state.clip.format = format;
   state.clip.frames = frames;
@@ -241,8 +304,11 @@ int ClipPlan(const SourcePtr& source, uint32_t lo, uint32_t hi, const char* targ
     plan.path = target;
     return CheckRoom(plan.path, plan.pieces[0].bytes, kWriteFailed);
   }
+  // The clipboard's file is a fresh private name that nothing reads before the clipboard
+  // takes it, so it is written in place (and removed again on a failure).
   plan.path = CreateTempFile(TempFolder(), kTempPrefixEditor);
   if (plan.path.empty()) return kBadTempPath;
+  plan.atomic = false;
   const int code = CheckRoom(plan.path, plan.pieces[0].bytes, kNoTempSpace);
   if (code != kOk) ::unlink(plan.path.c_str());
   return code;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace arl::engine {
 
@@ -33,7 +34,9 @@ int EditProcessProgress(uint32_t handle);
 int EditProcessCancel(uint32_t handle);
 int EditProcessReason(uint32_t handle);
 int EditProcessClose(uint32_t* handle);
-// Waits for and frees every process.
+// Waits for and frees every process, and for the files given to RemoveFileLater.
 void CloseAllEditProcesses();
+// Removes `path` soon, on another thread (a replaced clipboard file).
+void RemoveFileLater(std::string path);
 
 }  // namespace arl::engine

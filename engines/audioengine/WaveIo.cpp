@@ -15,6 +15,9 @@
 namespace arl::engine {
 namespace {
 
+constexpr uint64_t kPageBytes = 4096;
+constexpr uint64_t kCopyBufferBytes = 64 * 1024;  // a multiple of kPageBytes
+
 void PutU32(uint8_t* at, uint64_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
@@ -113,8 +116,16 @@ bool WaveOut::Create(const std::string& path, const WaveFormat& format, bool ato
       ::fchmod(fd_, 0644);
     }
   } else {
+    // An existing file is emptied first; one that is already empty (a name reserved for this
+    // output) is left as it is, since emptying it again would make the file system flush the
+    // whole new file when it is closed.
     writePath_ = path;
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || (st.st_size != 0 && ::ftruncate(fd_, 0) != 0))) {
+      ::close(fd_);
+      fd_ = -1;
+    }
   }
   if (fd_ < 0) {
     failed_ = true;
@@ -160,18 +171,21 @@ bool WaveOut::CopyFrom(int from, uint64_t offset, uint64_t bytes, const std::fun
 
 bool WaveOut::CopyAt(uint64_t at, int from, uint64_t offset, uint64_t bytes, const std::function<bool(uint64_t)>& step) {
   if (fd_ < 0 || failed_) return false;
-  // Large kernel copies keep up with a plain file copy; progress and cancel are looked at
-  // between them.
+  // Where source and output pages line up, large kernel copies keep up with a plain file copy.
+  // Where they do not, the kernel copy writes every output page in two parts and is about a
+  // third slower than reading into a small buffer and writing whole output pages. Progress and
+  // cancel are looked at between chunks.
   constexpr uint64_t kChunk = uint64_t{kWaveBlockBytes} * 1024;  // about 64 MB
+  const uint64_t target = kWaveHeaderBytes + at;
+  bool kernelCopy = (offset - target) % kPageBytes == 0;
   uint64_t done = 0;
-  bool kernelCopy = true;
   std::vector<uint8_t> buffer;
   while (done < bytes) {
     if (failed_) return false;
     const std::size_t want = static_cast<std::size_t>(std::min(kChunk, bytes - done));
     if (kernelCopy) {
       loff_t in = static_cast<loff_t>(offset + done);
-      loff_t out = static_cast<loff_t>(kWaveHeaderBytes + at + done);
+      loff_t out = static_cast<loff_t>(target + done);
       const ssize_t n = ::copy_file_range(from, &in, fd_, &out, want, 0);
       if (n > 0) {
         done += static_cast<uint64_t>(n);
@@ -186,20 +200,23 @@ bool WaveOut::CopyAt(uint64_t at, int from, uint64_t offset, uint64_t bytes, con
       failed_ = true;  // no space, file too large, or the source ended early
       return false;
     }
-    // Block copy through memory.
-    buffer.resize(kWaveBlockBytes);
+    // Copy through a buffer that stays in the processor's cache, in blocks that end on output
+    // page boundaries.
+    buffer.resize(kCopyBufferBytes);
     uint64_t chunkDone = 0;
     while (chunkDone < want) {
-      const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(kWaveBlockBytes, want - chunkDone));
+      const uint64_t pos = done + chunkDone;
+      const uint64_t toBoundary = kCopyBufferBytes - (target + pos) % kCopyBufferBytes;
+      const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(toBoundary, want - chunkDone));
       ssize_t got;
       do {
-        got = ::pread(from, buffer.data(), n, static_cast<off_t>(offset + done + chunkDone));
+        got = ::pread(from, buffer.data(), n, static_cast<off_t>(offset + pos));
       } while (got < 0 && errno == EINTR);
       if (got != static_cast<ssize_t>(n)) {
         failed_ = true;
         return false;
       }
-      if (!WriteAt(at + done + chunkDone, buffer.data(), n)) return false;
+      if (!WriteAt(at + pos, buffer.data(), n)) return false;
       chunkDone += n;
     }
     done += want;

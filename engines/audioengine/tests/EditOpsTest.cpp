@@ -168,6 +168,32 @@ TEST_F(EditOps, PasteAndClearWithoutOutputEditTheFileItself) {
   }
 }
 
+// Files of more than one 32 MB part: the parts are written side by side on several threads,
+// and where source and output pages do not line up the bytes go through a buffer. Ranges at
+// odd frames put the pieces at different distances from a page boundary.
+TEST_F(EditOps, LargeFilesAreCutAndPastedExactly) {
+  const uint32_t n = 10000000;  // 40 MB of 16-bit stereo
+  const Pcm src = audiotest::Noise(44100, 16, 2, n, 11);
+  const std::string in = F("in.wav");
+  audiotest::WriteWave(in, src);
+  // The data of a result that has the program's 46-byte header (read fast: the files are big).
+  auto data = [&](const std::string& path) {
+    const auto bytes = arltest::ReadBytes(path);
+    return bytes.size() < 46 ? std::vector<uint8_t>{} : std::vector<uint8_t>(bytes.begin() + 46, bytes.end());
+  };
+  const uint32_t lo = n / 3 + 1, hi = n / 3 + n / 4 + 3;
+  ASSERT_EQ(RunOp([&](EditHandle* h) { return AudioCut(in.c_str(), lo, hi, 1, h, 0, F("cut.wav").c_str()); }), kOk);
+  EXPECT_TRUE(data(F("cut.wav")) == Cat({Slice(src, 0, lo), Slice(src, hi, n)}));
+  const uint32_t at = n / 2 + 5;
+  ASSERT_EQ(RunOp([&](EditHandle* h) { return AudioPasteEx(in.c_str(), at, 1, h, 0, nullptr, F("paste.wav").c_str()); }),
+            kOk);
+  EXPECT_TRUE(data(F("paste.wav")) == Cat({Slice(src, 0, at), Slice(src, lo, hi), Slice(src, at, n)}));
+  // A second cut replaces the clipboard; the first clipboard file is gone by the shutdown.
+  ASSERT_EQ(RunOp([&](EditHandle* h) { return AudioCut(in.c_str(), 7, 1000, 1, h, 0, F("cut.wav").c_str()); }), kOk);
+  AudioEngineShutdown();
+  EXPECT_EQ(Leftovers({"in.wav", "cut.wav", "paste.wav"}), std::vector<std::string>{});
+}
+
 TEST_F(EditOps, TrimSilenceRemovesQuietEndsOfTheRange) {
   for (const Format& f : kFormats) {
     SCOPED_TRACE(Name(f));
