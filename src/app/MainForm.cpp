@@ -78,6 +78,10 @@ TMainForm::TMainForm(QStringList arguments, QWidget* parent) : QMainWindow(paren
 
 TMainForm::~TMainForm() {
   if (qApp != nullptr) qApp->removeEventFilter(this);
+  // The open files go first, while the window they use is still whole.
+  TEditorFiles* files = files_;
+  files_ = nullptr;
+  delete files;
 }
 
 QAction* TMainForm::Item(const std::string& name) const {
@@ -156,7 +160,9 @@ void TMainForm::LateInitialisation() {
   Item("FileExportMenu")->setVisible(true);
   Item("ToolsTessalyMenu")->setVisible(true);
   static_cast<QLabel*>(Control("RecordingSourceLabel"))->clear();
-  // The mixer starts here with the preferred devices; the layout follows the window (FormResize).
+  // The mixer starts with the preferred devices (the server's defaults until the preferences
+  // hand theirs over); the layout follows the window (FormResize).
+  if (files_ != nullptr) files_->StartMixer(-1, -1);
   FormResize();
 }
 

@@ -29,6 +29,7 @@ class TARL32TrackBarEx;
 class TARL32VerticalLEDs;
 class TCDBurnForm;
 class TCDRipForm;
+class TEditorFiles;
 
 class TMainForm : public QMainWindow, private arl::ControlStateTarget {
   Q_OBJECT
@@ -70,6 +71,8 @@ class TMainForm : public QMainWindow, private arl::ControlStateTarget {
   // file fails with a clear code and nothing changes.
   using OpenFileOperation = std::function<int(const std::string& path)>;
   void SetOpenFileOperation(OpenFileOperation operation) { openFile_ = std::move(operation); }
+  // The open files, editing, view and transport of this window.
+  TEditorFiles* Files() const { return files_; }
 
   // Transport flags.
   bool IsPlaying = false;
@@ -128,6 +131,7 @@ class TMainForm : public QMainWindow, private arl::ControlStateTarget {
   TCDRipForm* rip_ = nullptr;
   TCDBurnForm* burn_ = nullptr;
   OpenFileOperation openFile_;
+  TEditorFiles* files_ = nullptr;
 
   QWidget* client_ = nullptr;
   std::map<std::string, QAction*> items_;

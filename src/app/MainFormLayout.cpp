@@ -9,6 +9,7 @@
 
 #include "Artwork.h"
 #include "DisplayPlaceholder.h"
+#include "display/Scale.h"
 #include "MainForm.h"
 #include "StatusBarText.h"
 #include "WindowSwitch.h"
@@ -190,8 +191,8 @@ void TMainForm::CreateControls() {
   auto* waveform = Add(new TDisplayPlaceholder(c), "WaveformBase", 124, 74, 523, 270);
   waveform->SetText(QStringLiteral("No sample present"));
   waveform->SetForeground(QColor(106, 181, 255));
-  auto* scale = Add(new TDisplayPlaceholder(c), "Scale", 124, 344, 523, 20);
-  scale->SetBackground(palette().color(QPalette::Window));
+  auto* scale = Add(new arl::TARL32Scale(c), "Scale", 124, 344, 523, 20);
+  scale->SetColor(palette().color(QPalette::Window));
   Add(SpeedButton(c, "<", nullptr), "WaveformLeftScrollButton", 124, 365, 20, 53);
   Add(SpeedButton(c, ">", nullptr), "WaveformRightScrollButton", 628, 365, 20, 53);
   Add(new TDisplayPlaceholder(c), "OverviewBase", 145, 365, 480, 53);

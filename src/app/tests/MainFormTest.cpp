@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 #include <QSignalSpy>
+#include <QTimer>
+#include <QDialog>
 
 #include "AppBusy.h"
 #include "ArlApplication.h"
@@ -184,6 +186,12 @@ TEST_F(MainFormTest, KeysBecomeClicks) {
   };
   const char* buttons[] = {"PlayButton", "PauseButton", "StopButton", "StartStopRecordingButton"};
   for (const char* b : buttons) Button(b)->SetEnabled(true);
+  // Recording with no file open first asks for the new file's format: that dialog is closed.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  closer.start(20);
   for (const KeyCase& c : cases) {
     form_->IsPlaying = c.playing;
     form_->IsRecording = c.recording;

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -49,7 +50,11 @@ TEST(DiskSpace, ReportsTheVolumeOfAFolderAndNothingForAMissingOne) {
   arltest::TempDir dir;
   const auto free = arl::FreeDiskSpace(dir.path().string());
   ASSERT_TRUE(free.has_value());
-  EXPECT_EQ(*free, std::filesystem::space(dir.path()).available);
+  // Other processes write while the test runs: the two readings agree within a margin.
+  const auto info = std::filesystem::space(dir.path());
+  const auto margin = std::max<uint64_t>(info.capacity / 50, 64ull << 20);
+  EXPECT_LE(*free, info.capacity);
+  EXPECT_LE(*free > info.available ? *free - info.available : info.available - *free, margin);
   EXPECT_FALSE(arl::FreeDiskSpace(dir.file("missing/deeper")).has_value());
 }
 

@@ -1,0 +1,549 @@
+// The editor window with real files under the offscreen platform: opening, the workspace copy,
+// editing with undo and redo through the menus, typed positions, saving and reopening, closing
+// with the save prompt, the recent files and the view.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <filesystem>
+
+#include "AppBusy.h"
+#include "CDBurnForm.h"
+#include "CDRipForm.h"
+#include "ColorScheme.h"
+#include "EditorFiles.h"
+#include "EditorLogic.h"
+#include "SongTags.h"
+#include "MainForm.h"
+#include "Prompt.h"
+#include "SettingsStore.h"
+#include "../../tests/ShellTestApp.h"
+#include "TestSupport.h"
+#include "WaveFile.h"
+#include "display/Overview.h"
+#include "display/Scale.h"
+#include "display/WaveDisplay.h"
+#include "widgets/ARL32CoolForm.h"
+#include "widgets/ARL32RectBtnEx.h"
+#include "LameEncode.h"
+#include "Mp3Wav.h"
+#include "WmaStreamBinding.h"
+#include <QPushButton>
+#include "ProgressBarForm.h"
+#include <QTimer>
+#include <QDialog>
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new arltest::ShellTestApp);
+
+// A 16-bit mono WAV whose every sample is distinct enough to show where it came from.
+std::vector<int16_t> Samples(uint32_t frames) {
+  std::vector<int16_t> s(frames);
+  for (uint32_t i = 0; i < frames; ++i) s[i] = static_cast<int16_t>(static_cast<int32_t>(i % 60000) - 30000);
+  return s;
+}
+
+void WriteMonoWave(const std::string& path, const std::vector<int16_t>& samples, uint32_t rate = 8000) {
+  std::vector<uint8_t> b;
+  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+  arltest::PutTag(b, "RIFF");
+  arltest::PutU32(b, 36 + dataBytes);
+  arltest::PutTag(b, "WAVE");
+  arltest::PutTag(b, "fmt ");
+  arltest::PutU32(b, 16);
+  arltest::PutU16(b, 1);
+  arltest::PutU16(b, 1);
+  arltest::PutU32(b, rate);
+  arltest::PutU32(b, rate * 2);
+  arltest::PutU16(b, 2);
+  arltest::PutU16(b, 16);
+  arltest::PutTag(b, "data");
+  arltest::PutU32(b, dataBytes);
+  for (int16_t v : samples) arltest::PutU16(b, static_cast<uint16_t>(v));
+  arltest::WriteBytes(path, b);
+}
+
+std::vector<int16_t> ReadMonoWave(const std::string& path) {
+  arl::WaveReader reader;
+  std::vector<int16_t> out;
+  if (arl::OpenWaveForReading(path, reader) != arl::kWaveOk) return out;
+  out.resize(reader.dataSize / 2);
+  uint32_t got = 0;
+  if (!out.empty()) arl::ReadWaveData(reader, 0, reader.dataSize, got, out.data());
+  arl::CloseWaveReader(reader);
+  out.resize(got / 2);
+  return out;
+}
+
+class EditorWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    arl::SetSettingsFile(dir_.file("settings.ini"));
+    arl::ColorSchemes() = arl::DefaultColorSchemeTable();
+    arl::SetAppBusy(false);
+    fs::create_directory(dir_.path() / "work");
+    TARL32CoolForm::LoadSkinPieces();
+    form_ = std::make_unique<TMainForm>();
+    burn_ = std::make_unique<TCDBurnForm>();
+    rip_ = std::make_unique<TCDRipForm>();
+    form_->SetWindows(rip_.get(), burn_.get());
+    form_->LateInitialisation();
+    files()->SetWorkFolder((dir_.path() / "work").string());
+    form_->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    rip_.reset();
+    burn_.reset();
+    form_.reset();
+    arl::SetSettingsFile("");
+  }
+  TEditorFiles* files() { return form_->Files(); }
+  arl::TARL32WaveDisplay* display() { return files()->CurrentFile()->Display; }
+  // Waits until the current file's workspace copy has ended.
+  void WaitForWorkspace() {
+    QElapsedTimer t;
+    t.start();
+    while (files()->CurrentFile()->WorkspaceState == 1 && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(files()->CurrentFile()->WorkspaceState, 3);
+  }
+  // Types `text` into the read-out `box` (clicked open, Enter applies).
+  void Type(const char* box, const char* edit, const QString& text) {
+    QTest::mouseClick(form_->Control(box), Qt::LeftButton);
+    auto* line = static_cast<QLineEdit*>(form_->Control(edit));
+    ASSERT_TRUE(line->isVisible()) << box;
+    line->setText(text);
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_FALSE(line->isVisible()) << box;
+  }
+  QString Text(const char* name) { return static_cast<QLabel*>(form_->Control(name))->text(); }
+  void Trigger(const char* item) {
+    QAction* a = form_->Item(item);
+    ASSERT_TRUE(a->isEnabled()) << item;
+    a->trigger();
+    QApplication::processEvents();
+  }
+  // The temporary files of the current file and the workspace's peak cache.
+  std::vector<std::string> TempFilesOfCurrent() {
+    const TLoadedFilesInfoStruct* r = files()->CurrentFile();
+    return {r->WorkspaceFile, r->UndoFile, r->RedoFile, fs::path(r->WorkspaceFile).replace_extension("vtp").string()};
+  }
+
+  arltest::TempDir dir_;
+  std::unique_ptr<TMainForm> form_;
+  std::unique_ptr<TCDBurnForm> burn_;
+  std::unique_ptr<TCDRipForm> rip_;
+};
+
+TEST_F(EditorWindowTest, CutUndoRedoPasteSaveReopen) {
+  const std::vector<int16_t> original = Samples(20000);
+  const std::string path = dir_.file("tone.wav");
+  WriteMonoWave(path, original);
+  arl::ScriptedPrompts prompts;
+  ASSERT_EQ(files()->OpenFile(path), 0);
+  WaitForWorkspace();
+  EXPECT_TRUE(fs::exists(dir_.file("tone.vtp")));  // the peak cache beside the user's file
+  EXPECT_FALSE(form_->Control("WaveformBase")->isVisible());
+  EXPECT_TRUE(display()->isVisible());
+  EXPECT_EQ(display()->TotalSamples(), 20000u);
+  EXPECT_EQ(form_->windowTitle(), QStringLiteral("Veltrane Auralith: tone.wav"));
+  EXPECT_EQ(form_->StatusPanelText(1).toStdString(), "8000 Hz");
+  EXPECT_EQ(form_->StatusPanelText(4), QStringLiteral("1:%1").arg(display()->ZoomLevel()));
+
+  // Select 1000..3000 by typing sample numbers; cut; the workspace loses exactly that range.
+  form_->Item("ViewPositionDisplaySamplesMenu")->trigger();
+  Type("StartSelectionBox", "StartSelectionMaskEdit", QStringLiteral("00001000"));
+  Type("EndSelectionBox", "EndSelectionMaskEdit", QStringLiteral("00003000"));
+  EXPECT_EQ(display()->SelectionStartPos(), 1000u);
+  EXPECT_EQ(display()->SelectionEndPos(), 3000u);
+  Trigger("EditCutMenu");
+  std::vector<int16_t> cut = original;
+  cut.erase(cut.begin() + 1000, cut.begin() + 3000);
+  EXPECT_EQ(ReadMonoWave(files()->CurrentFile()->WorkspaceFile), cut);
+  EXPECT_EQ(display()->TotalSamples(), 18000u);
+  EXPECT_EQ(files()->CurrentFile()->ModificationState, 1);
+  EXPECT_FALSE(arl::AppBusy());
+  EXPECT_EQ(Text("PositionBox"), QStringLiteral("00001000"));
+
+  Trigger("EditUndoMenu");
+  EXPECT_EQ(ReadMonoWave(files()->CurrentFile()->WorkspaceFile), original);
+  EXPECT_EQ(display()->TotalSamples(), 20000u);
+  EXPECT_FALSE(form_->Item("EditUndoMenu")->isEnabled());
+  Trigger("EditRedoMenu");
+  EXPECT_EQ(ReadMonoWave(files()->CurrentFile()->WorkspaceFile), cut);
+  EXPECT_FALSE(form_->Item("EditRedoMenu")->isEnabled());
+
+  // Paste the cut range at sample 500 (typed into the position box).
+  Type("PositionBox", "PositionMaskEdit", QStringLiteral("00000500"));
+  EXPECT_EQ(display()->CaretPositionBySamples(), 500u);
+  Trigger("EditPasteMenu");
+  std::vector<int16_t> expected = cut;
+  expected.insert(expected.begin() + 500, original.begin() + 1000, original.begin() + 3000);
+  EXPECT_EQ(ReadMonoWave(files()->CurrentFile()->WorkspaceFile), expected);
+  EXPECT_EQ(display()->TotalSamples(), 20000u);
+
+  // Save As a new WAV, then reopen it from disk.
+  const std::string saved = dir_.file("edited");  // ".wav" is added
+  arl::FileDialogAnswer answer;
+  answer.accepted = true;
+  answer.paths = {saved};
+  prompts.AnswerFiles(answer);
+  prompts.AnswerBox(arl::PromptAnswer::No);  // no song information to enter
+  Trigger("FileSaveAsMenu");
+  ASSERT_EQ(prompts.boxes().size(), 1u);
+  EXPECT_EQ(prompts.boxes()[0].text, "Do you want to enter/modify song information?");
+  EXPECT_EQ(prompts.boxes()[0].title, "Song Information");
+  prompts.Clear();
+  EXPECT_EQ(files()->CurrentFile()->Path, saved + ".wav");
+  EXPECT_EQ(files()->CurrentFile()->ModificationState, 2);
+  EXPECT_EQ(form_->windowTitle(), QStringLiteral("Veltrane Auralith: edited.wav"));
+  EXPECT_EQ(ReadMonoWave(path), original);  // the opened file is untouched
+  Trigger("FileCloseMenu");
+  EXPECT_TRUE(prompts.numbers().empty());  // saved: no prompt
+  EXPECT_TRUE(files()->LoadedFiles().empty());
+  EXPECT_TRUE(form_->Control("WaveformBase")->isVisible());
+  ASSERT_EQ(files()->OpenFile(saved + ".wav"), 0);
+  WaitForWorkspace();
+  EXPECT_EQ(display()->TotalSamples(), 20000u);
+  EXPECT_EQ(ReadMonoWave(files()->CurrentFile()->WorkspaceFile), expected);
+  EXPECT_EQ(files()->RecentFiles()[0], saved + ".wav");
+  EXPECT_EQ(files()->RecentFiles()[1], saved + ".wav" == path ? "" : path);
+  const std::vector<std::string> temps = TempFilesOfCurrent();
+  EXPECT_TRUE(fs::exists(temps[0]));
+  Trigger("FileCloseMenu");
+  for (const std::string& f : temps) EXPECT_FALSE(fs::exists(f)) << f;  // gone with the file
+}
+
+TEST_F(EditorWindowTest, ClearCropSelectionAndEmptySelectionDoNothing) {
+  const std::vector<int16_t> original = Samples(9000);
+  const std::string path = dir_.file("a.wav");
+  WriteMonoWave(path, original);
+  arl::ScriptedPrompts prompts;
+  ASSERT_EQ(files()->OpenFile(path), 0);
+  WaitForWorkspace();
+  // No selection: the selection commands are off and do nothing when called.
+  EXPECT_FALSE(form_->Item("EditCutMenu")->isEnabled());
+  files()->Cut(false);
+  files()->Crop();
+  EXPECT_EQ(ReadMonoWave(files()->CurrentFile()->WorkspaceFile), original);
+  EXPECT_FALSE(form_->Item("EditUndoMenu")->isEnabled());
+
+  form_->Item("ViewPositionDisplaySamplesMenu")->trigger();
+  Type("StartSelectionBox", "StartSelectionMaskEdit", QStringLiteral("00004000"));
+  Type("EndSelectionBox", "EndSelectionMaskEdit", QStringLiteral("00002000"));  // typed right to left
+  Trigger("EditClearMenu");
+  std::vector<int16_t> cleared = original;
+  cleared.erase(cleared.begin() + 2000, cleared.begin() + 4000);
+  EXPECT_EQ(ReadMonoWave(files()->CurrentFile()->WorkspaceFile), cleared);
+
+  Trigger("EditSelectAllMenu");
+  EXPECT_EQ(Text("EndSelectionBox"), QStringLiteral("00007000"));
+  Type("StartSelectionBox", "StartSelectionMaskEdit", QStringLiteral("00000100"));
+  Type("EndSelectionBox", "EndSelectionMaskEdit", QStringLiteral("00000300"));
+  Trigger("EditCropMenu");
+  const std::vector<int16_t> cropped(cleared.begin() + 100, cleared.begin() + 300);
+  EXPECT_EQ(ReadMonoWave(files()->CurrentFile()->WorkspaceFile), cropped);
+  EXPECT_EQ(display()->TotalSamples(), 200u);
+  // A typed position beyond the end becomes the end.
+  Type("PositionBox", "PositionMaskEdit", QStringLiteral("99999999"));
+  EXPECT_EQ(display()->CaretPositionBySamples(), 200u);
+  EXPECT_EQ(Text("PositionBox"), QStringLiteral("00000200"));
+
+  // Closing the modified file asks 427; Cancel keeps it open, No discards.
+  prompts.AnswerBox(arl::PromptAnswer::Cancel);
+  Trigger("FileCloseMenu");
+  EXPECT_EQ(prompts.numbers(), (std::vector<int>{427}));
+  EXPECT_EQ(files()->LoadedFiles().size(), 1u);
+  prompts.AnswerBox(arl::PromptAnswer::No);
+  Trigger("FileCloseMenu");
+  EXPECT_TRUE(files()->LoadedFiles().empty());
+  EXPECT_EQ(ReadMonoWave(path), original);
+  EXPECT_FALSE(arl::AppBusy());
+}
+
+TEST_F(EditorWindowTest, OpeningRulesSwitchingAndView) {
+  arl::ScriptedPrompts prompts;
+  EXPECT_EQ(files()->OpenFile(dir_.file("none.wav")), 184);
+  EXPECT_EQ(prompts.numbers(), (std::vector<int>{184}));
+  const std::string a = dir_.file("a.wav"), b = dir_.file("b.wav");
+  WriteMonoWave(a, Samples(40000));
+  WriteMonoWave(b, Samples(5000));
+  ASSERT_EQ(files()->OpenFile(a), 0);
+  WaitForWorkspace();
+  ASSERT_EQ(files()->OpenFile(b), 0);
+  WaitForWorkspace();
+  ASSERT_EQ(files()->LoadedFiles().size(), 2u);
+  EXPECT_EQ(files()->CurrentFile()->ID, 1u);
+  // The same path by another spelling selects the open file.
+  ASSERT_EQ(files()->OpenFile(dir_.file("./a.wav")), 0);
+  EXPECT_EQ(files()->LoadedFiles().size(), 2u);
+  EXPECT_EQ(files()->CurrentFile()->Path, a);
+  EXPECT_TRUE(files()->LoadedFiles()[0]->Display->isVisible());
+  EXPECT_FALSE(files()->LoadedFiles()[1]->Display->isVisible());
+  EXPECT_TRUE(files()->LoadedFiles()[0]->WindowItem->isChecked());
+  // Buttons: 162 wide while they fit.
+  EXPECT_EQ(files()->LoadedFiles()[1]->Button->geometry(), QRect(162, 1, 162, 22));
+
+  // Zoom: extents, in, out; the status panel and the scale follow.
+  arl::TARL32WaveDisplay* d = display();
+  const uint32_t maxZoom = d->MaxZoomLevel();
+  EXPECT_EQ(d->ZoomLevel(), maxZoom);
+  Trigger("ViewZoomInMenu");
+  const uint32_t zoomedIn = maxZoom > 3 ? maxZoom / 2 : 1;
+  EXPECT_EQ(d->ZoomLevel(), zoomedIn);
+  EXPECT_EQ(form_->StatusPanelText(4), QStringLiteral("1:%1").arg(d->ZoomLevel()));
+  EXPECT_EQ(files()->Scale()->ZoomLevel(), d->ZoomLevel());
+  Trigger("ViewZoomOutMenu");
+  EXPECT_EQ(d->ZoomLevel(), zoomedIn * 2 < maxZoom ? zoomedIn * 2 : maxZoom);
+  Trigger("ViewZoomToExtantsMenu");
+  EXPECT_EQ(d->ZoomLevel(), maxZoom);
+  // Overview frame spans the visible part.
+  const auto* o = files()->CurrentFile()->Overview;
+  EXPECT_EQ(o->Frame()->x(), 0);
+  Trigger("ViewZoomInMenu");
+  Trigger("ViewZoomInMenu");
+  const int narrowed = o->Frame()->width();
+  EXPECT_LT(narrowed, o->width());
+  // Read-outs in minutes/seconds: one second at 8000 Hz.
+  form_->Item("ViewPositionDisplayMinSecMenu")->trigger();
+  Type("PositionBox", "PositionMaskEdit", QStringLiteral("000:01:000"));
+  EXPECT_EQ(d->CaretPositionBySamples(), 8000u);
+  form_->Item("ViewPositionDisplaySamplesMenu")->trigger();
+  EXPECT_EQ(Text("PositionBox"), QStringLiteral("00008000"));
+
+  // Scrolling by half a display width; the left edge stops at sample 0.
+  const uint32_t zoom = d->ZoomLevel();
+  const uint32_t left = d->LeftSamplePos();
+  static_cast<QAbstractButton*>(form_->Control("WaveformRightScrollButton"))->click();
+  EXPECT_EQ(d->LeftSamplePos(), std::min<uint32_t>(left + zoom * static_cast<uint32_t>(d->width()) / 2, d->MaxPosition()));
+  EXPECT_EQ(files()->Scale()->LeftSamplePos(), d->LeftSamplePos());
+  static_cast<QAbstractButton*>(form_->Control("WaveformLeftScrollButton"))->click();
+  static_cast<QAbstractButton*>(form_->Control("WaveformLeftScrollButton"))->click();
+  EXPECT_EQ(d->LeftSamplePos(), 0u);
+  // Moving the overview frame moves the view (through the posted $04CA).
+  auto* frame = files()->CurrentFile()->Overview->Frame();
+  const uint64_t overviewZoom = files()->CurrentFile()->Overview->MaxZoomLevel();
+  frame->SetSpan(100, frame->width());
+  QApplication::processEvents();
+  EXPECT_EQ(d->LeftSamplePos(), std::min<uint64_t>(overviewZoom * 100, d->MaxPosition()));
+
+  // The unchanged file closes silently; the other becomes current.
+  Trigger("FileCloseMenu");
+  EXPECT_TRUE(prompts.numbers().size() == 1);
+  EXPECT_EQ(files()->CurrentFile()->Path, b);
+  EXPECT_EQ(files()->RecentFiles()[0], b);
+  EXPECT_EQ(files()->RecentFiles()[1], a);
+  // The recent-file items follow Exit; choosing one opens the file again.
+  QAction* recent = form_->findChild<QAction*>(QStringLiteral("RecentFile1"));
+  ASSERT_NE(recent, nullptr);
+  EXPECT_EQ(recent->text(), QStringLiteral("&1 ") + QString::fromStdString(a));
+  recent->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(files()->LoadedFiles().size(), 2u);
+  EXPECT_EQ(files()->CurrentFile()->Path, a);
+  EXPECT_EQ(files()->RecentFiles()[0], a);
+  EXPECT_FALSE(arl::AppBusy());
+}
+
+TEST_F(EditorWindowTest, Mp3OpensDecodedAndSavesBackAsMp3) {
+  const std::string mp3 = dir_.file("song.mp3");
+  const std::string cmd = "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:duration=2 -ac 2 -ar 44100 "
+                          "-c:a libmp3lame -b:a 128k '" + mp3 + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  arl::SetLameEncFolder(ARL_BIN_DIR);
+  arl::ScriptedPrompts prompts;
+  ASSERT_EQ(files()->OpenFile(mp3), 0);
+  TLoadedFilesInfoStruct* r = files()->CurrentFile();
+  EXPECT_EQ(r->FileType, 2);
+  EXPECT_EQ(r->WorkspaceState, 3);  // decoded: editable at once
+  EXPECT_EQ(arl::editor::NearestMp3BitRate(r->Mp3BitRate), 128u);
+  EXPECT_NEAR(static_cast<double>(display()->TotalSamples()), 2.0 * 44100, 2000);
+  const uint32_t before = display()->TotalSamples();
+  // Remove the first half second and save: the MP3 is encoded again in place.
+  form_->Item("ViewPositionDisplaySamplesMenu")->trigger();
+  Type("StartSelectionBox", "StartSelectionMaskEdit", QStringLiteral("00000000"));
+  Type("EndSelectionBox", "EndSelectionMaskEdit", QStringLiteral("00022050"));
+  Trigger("EditClearMenu");
+  EXPECT_EQ(display()->TotalSamples(), before - 22050);
+  // The encoding dialog closes by itself; should it wait for the user, the test fails instead of hanging.
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  watchdog.start(60000);
+  Trigger("FileSaveMenu");
+  EXPECT_TRUE(watchdog.isActive());
+  EXPECT_TRUE(prompts.numbers().empty());
+  EXPECT_EQ(r->ModificationState, 2);
+  EXPECT_EQ(r->Path, mp3);
+  const uint32_t lengthMs = arl::mp3wav::GetLengthOfMp3File(mp3.c_str());
+  EXPECT_NEAR(static_cast<double>(lengthMs), 1500.0, 60.0);
+  // Nothing but the MP3 (and its settings) is left in the folder: no partial or moved-aside copy.
+  for (const auto& e : fs::directory_iterator(dir_.path())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(name == "song.mp3" || name == "settings.ini" || name == "work") << name;
+  }
+  EXPECT_FALSE(arl::AppBusy());
+}
+
+TEST_F(EditorWindowTest, RevertAndAdoptedFiles) {
+  const std::vector<int16_t> original = Samples(6000);
+  const std::string path = dir_.file("r.wav");
+  WriteMonoWave(path, original);
+  arl::ScriptedPrompts prompts;
+  ASSERT_EQ(files()->OpenFile(path), 0);
+  WaitForWorkspace();
+  EXPECT_FALSE(form_->Item("FileRevertMenu")->isEnabled());
+  Trigger("EditSelectAllMenu");
+  Trigger("EditCutMenu");
+  EXPECT_EQ(display()->TotalSamples(), 0u);
+  EXPECT_FALSE(form_->Item("FileExportMenu")->isEnabled());  // nothing left to export
+  Trigger("FileRevertMenu");
+  EXPECT_EQ(ReadMonoWave(files()->CurrentFile()->WorkspaceFile), original);
+  EXPECT_EQ(display()->TotalSamples(), 6000u);
+  EXPECT_EQ(files()->CurrentFile()->ModificationState, 2);
+  EXPECT_FALSE(form_->Item("EditUndoMenu")->isEnabled());
+
+  // A finished WAV handed over by another window becomes a new, never-saved file.
+  const std::string handed = dir_.file("work/handed.wav");
+  WriteMonoWave(handed, Samples(3000));
+  ASSERT_EQ(files()->AdoptFile(handed, ""), 0);
+  EXPECT_EQ(files()->CurrentFile()->Path, "Untitled1.wav");
+  EXPECT_EQ(files()->CurrentFile()->ModificationState, 3);
+  EXPECT_EQ(display()->TotalSamples(), 3000u);
+  EXPECT_TRUE(form_->Item("FileSaveMenu")->isEnabled());
+  // Closing it asks to save (it has audio); Yes with a file name saves it there.
+  prompts.AnswerBox(arl::PromptAnswer::Yes);
+  arl::FileDialogAnswer answer;
+  answer.accepted = true;
+  answer.paths = {dir_.file("kept.wav")};
+  prompts.AnswerFiles(answer);
+  Trigger("FileCloseMenu");
+  EXPECT_EQ(prompts.numbers(), (std::vector<int>{427}));
+  EXPECT_EQ(ReadMonoWave(dir_.file("kept.wav")), Samples(3000));
+  EXPECT_FALSE(fs::exists(handed));  // the adopted workspace went with the file
+  EXPECT_EQ(files()->LoadedFiles().size(), 1u);
+}
+
+TEST_F(EditorWindowTest, CancellingThePreparationLeavesTheFileReadOnly) {
+  // Big enough that the workspace copy is still running when the edit asks for it.
+  const std::string path = dir_.file("big.wav");
+  WriteMonoWave(path, Samples(40'000'000));
+  arl::ScriptedPrompts prompts;
+  ASSERT_EQ(files()->OpenFile(path), 0);
+  if (files()->CurrentFile()->WorkspaceState != 1) GTEST_SKIP() << "the copy finished before it could be cancelled";
+  Trigger("EditSelectAllMenu");
+  bool sawDialog = false;
+  QTimer::singleShot(0, [&sawDialog] {
+    if (TProgressBarForm* dialog = TProgressBarForm::Active()) {
+      sawDialog = dialog->windowTitle() == QStringLiteral("Preparing file for editing...");
+      dialog->CancelButton->click();
+    }
+  });
+  Trigger("EditCutMenu");
+  if (!sawDialog && files()->CurrentFile()->WorkspaceState == 3) GTEST_SKIP() << "the copy ended before the edit asked for it";
+  EXPECT_TRUE(sawDialog);
+  EXPECT_EQ(files()->CurrentFile()->WorkspaceState, 2);
+  EXPECT_EQ(form_->windowTitle(), QStringLiteral("Veltrane Auralith: big.wav (Read Only)"));
+  EXPECT_EQ(display()->TotalSamples(), 40'000'000u);  // nothing was cut
+  EXPECT_FALSE(arl::AppBusy());
+  Trigger("FileCloseMenu");
+  EXPECT_TRUE(prompts.numbers().empty());
+}
+
+TEST_F(EditorWindowTest, FileNewMakesAnEmptyUntitledFileInTheChosenFormat) {
+  arl::ScriptedPrompts prompts;
+  // The recording-format dialog: cancelled first, then accepted with its default format.
+  QTimer::singleShot(0, [] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) static_cast<QDialog*>(dialog)->reject();
+  });
+  Trigger("FileNewMenu");
+  EXPECT_TRUE(files()->LoadedFiles().empty());
+  EXPECT_FALSE(form_->Item("FileExportMenu")->isEnabled());
+  QTimer::singleShot(0, [] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) static_cast<QDialog*>(dialog)->accept();
+  });
+  Trigger("FileNewMenu");
+  ASSERT_EQ(files()->LoadedFiles().size(), 1u);
+  const TLoadedFilesInfoStruct* r = files()->CurrentFile();
+  EXPECT_EQ(r->Path, "Untitled1.wav");
+  EXPECT_EQ(r->ModificationState, 3);
+  EXPECT_EQ(r->Info.sampleRate, 44100u);
+  EXPECT_EQ(r->Info.channels, 2);
+  arl::WaveFormat format;
+  EXPECT_EQ(arl::ProbeWaveFormat(r->WorkspaceFile, format), arl::kWaveEmptyData);  // a WAV with no samples
+  EXPECT_EQ(format.samplesPerSec, 44100u);
+  EXPECT_EQ(format.channels, 2);
+  EXPECT_EQ(form_->windowTitle(), QStringLiteral("Veltrane Auralith: Untitled1.wav"));
+  EXPECT_TRUE(form_->Item("FileSaveMenu")->isEnabled());
+  EXPECT_FALSE(form_->Control("PlayButton")->isEnabled());  // nothing to play
+  EXPECT_FALSE(arl::AppBusy());
+  // An empty new file closes without a question.
+  Trigger("FileCloseMenu");
+  EXPECT_TRUE(prompts.numbers().empty());
+  EXPECT_TRUE(files()->LoadedFiles().empty());
+}
+
+TEST_F(EditorWindowTest, ImportFromWmaOpensTheDecodedFileAsANewFile) {
+  const std::string wma = dir_.file("tone.wma");
+  const std::string cmd = "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=1000:duration=2 -ac 2 "
+                          "-c:a wmav2 -b:a 128k '" + wma + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  arl::SetWmaStreamFolder(ARL_BIN_DIR);
+  arl::ScriptedPrompts prompts;
+  prompts.AnswerFiles({true, {wma}, 0});
+  Trigger("FileImportFromWMAMenu");
+  arl::SetWmaStreamFolder("");
+  ASSERT_EQ(files()->LoadedFiles().size(), 1u) << (prompts.numbers().empty() ? 0 : prompts.numbers()[0]);
+  const TLoadedFilesInfoStruct* r = files()->CurrentFile();
+  EXPECT_EQ(r->Path, "Untitled1.wav");
+  EXPECT_EQ(r->ModificationState, 3);
+  EXPECT_NEAR(static_cast<double>(display()->TotalSamples()), 2.0 * 44100, 4096);
+  EXPECT_EQ(fs::path(r->WorkspaceFile).parent_path(), dir_.path() / "work");
+  EXPECT_FALSE(form_->Control("WaveformBase")->isVisible());
+  EXPECT_FALSE(arl::AppBusy());
+  EXPECT_TRUE(prompts.numbers().empty());
+}
+
+TEST_F(EditorWindowTest, SongInformationTravelsWithTheSavedFile) {
+  const std::string path = dir_.file("tagged.wav");
+  WriteMonoWave(path, Samples(4000));
+  {
+    arl::SongTags tags;
+    tags.id3v2 = std::make_unique<arl::TID3v2>();
+    tags.id3v2->SetTitle("Morning Tone");
+    ASSERT_EQ(arl::WriteWaveSongTags(path, tags), 0);
+  }
+  arl::ScriptedPrompts prompts;
+  ASSERT_EQ(files()->OpenFile(path), 0);
+  WaitForWorkspace();
+  TLoadedFilesInfoStruct* r = files()->CurrentFile();
+  ASSERT_TRUE(r->Tags.id3v2);
+  EXPECT_EQ(r->Tags.id3v2->Title, "Morning Tone");
+  r->Tags.id3v2->SetTitle("Evening Tone");
+  arl::FileDialogAnswer answer;
+  answer.accepted = true;
+  answer.paths = {dir_.file("copy.wav")};
+  prompts.AnswerFiles(answer);
+  prompts.AnswerBox(arl::PromptAnswer::No);  // no song information to enter
+  Trigger("FileSaveAsMenu");
+  EXPECT_EQ(prompts.boxes().size(), 1u);  // the song-information question only
+  const arl::SongTags saved = arl::ReadWaveSongTags(dir_.file("copy.wav"));
+  ASSERT_TRUE(saved.id3v2);
+  EXPECT_EQ(saved.id3v2->Title, "Evening Tone");
+  EXPECT_EQ(ReadMonoWave(dir_.file("copy.wav")), Samples(4000));
+  EXPECT_EQ(arl::ReadWaveSongTags(path).id3v2->Title, "Morning Tone");  // the opened file is untouched
+}
+
+}  // namespace
