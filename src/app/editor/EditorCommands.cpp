@@ -267,24 +267,22 @@ void TEditorFiles::Paste() {
 }
 
 void TEditorFiles::Clear() {
-  if (!EditAllowed()) return;
-  arl::AppBusyScope busy;
-  if (!EnsureEditable(true)) return;
-  const Range sel = SelectionOf(current_->Display);
-  if (sel.empty()) return;
-  const std::string output = NewTempFile();
-  const std::string ws = current_->WorkspaceFile;
-  const int code = RunEngineEdit(
-      [&](eng::EditHandle* h) { return eng::AudioClear(ws.c_str(), sel.lo, sel.hi, 1, h, 0, output.c_str()); },
-      QStringLiteral("Clear..."));
-  if (code != 0) {
-    RemoveFile(output);
-    return;
-  }
-  ApplyEditResult(output, true, sel.lo, sel.hi, sel.lo);
+  EditSelectionInto(
+      [](const std::string& ws, uint32_t lo, uint32_t hi, eng::EditHandle* h, const std::string& output) {
+        return eng::AudioClear(ws.c_str(), lo, hi, 1, h, 0, output.c_str());
+      },
+      QStringLiteral("Clear..."), true);
 }
 
 void TEditorFiles::Crop() {
+  EditSelectionInto(
+      [](const std::string& ws, uint32_t lo, uint32_t hi, eng::EditHandle* h, const std::string& output) {
+        return eng::AudioCrop(ws.c_str(), lo, hi, 1, h, 0, output.c_str());
+      },
+      QStringLiteral("Crop..."), false);
+}
+
+void TEditorFiles::EditSelectionInto(const SelectionEdit& operation, const QString& caption, bool removesRange) {
   if (!EditAllowed()) return;
   arl::AppBusyScope busy;
   if (!EnsureEditable(true)) return;
@@ -292,14 +290,12 @@ void TEditorFiles::Crop() {
   if (sel.empty()) return;
   const std::string output = NewTempFile();
   const std::string ws = current_->WorkspaceFile;
-  const int code = RunEngineEdit(
-      [&](eng::EditHandle* h) { return eng::AudioCrop(ws.c_str(), sel.lo, sel.hi, 1, h, 0, output.c_str()); },
-      QStringLiteral("Crop..."));
+  const int code = RunEngineEdit([&](eng::EditHandle* h) { return operation(ws, sel.lo, sel.hi, h, output); }, caption);
   if (code != 0) {
     RemoveFile(output);
     return;
   }
-  ApplyEditResult(output, false, sel.lo, sel.hi, sel.lo);
+  ApplyEditResult(output, removesRange, sel.lo, sel.hi, sel.lo);
 }
 
 void TEditorFiles::AfterUndoRedo(uint64_t position) {

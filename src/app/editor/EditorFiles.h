@@ -179,6 +179,11 @@ class TEditorFiles : public QObject {
   void ForgetJob(WorkspaceJob* job);
   void PointAtWorkspace(TLoadedFilesInfoStruct& record);
   int RunEngineEdit(const std::function<int(arl::engine::EditHandle*)>& operation, const QString& caption);
+  // An engine operation over the selection [lo, hi) of the workspace into a new file `output`.
+  using SelectionEdit = std::function<int(const std::string& workspace, uint32_t lo, uint32_t hi,
+                                          arl::engine::EditHandle* handle, const std::string& output)>;
+  // Runs it under the progress dialog and, when it succeeds, makes its output the workspace.
+  void EditSelectionInto(const SelectionEdit& operation, const QString& caption, bool removesRange);
   bool EditAllowed() const;
   bool ApplyEditResult(const std::string& output, bool removeRange, uint32_t from, uint32_t to, uint32_t caret);
   void AfterUndoRedo(uint64_t position);
