@@ -53,15 +53,19 @@ void Player::Run() {
   std::size_t offset = 0;
   for (;;) {
     if (stop_) break;
-    const int64_t target = moveTo_.exchange(-1);
+    int64_t target = moveTo_.load();
     if (target >= 0) {
+      const auto moved = static_cast<uint32_t>(target);
       stream_->Flush();
       {
         std::lock_guard<std::mutex> lock(baseMutex_);
-        base_ = static_cast<uint32_t>(target);
+        base_ = moved;
         heardBase_ = stream_->HeardFrames();
       }
-      pos = static_cast<uint32_t>(target);
+      // The target stays the reported position until the new base is in place; a newer move
+      // asked for meanwhile is kept for the next turn.
+      moveTo_.compare_exchange_strong(target, -1);
+      pos = moved;
       pending = 0;
       continue;
     }
