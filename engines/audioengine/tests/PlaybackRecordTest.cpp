@@ -157,7 +157,11 @@ TEST_F(ServerTest, PauseHoldsThePositionAndMoveJumps) {
   EXPECT_NEAR(static_cast<double>(AudioGetPosition(1)), paused, 441.0);
   ASSERT_EQ(AudioResume(), kOk);
   ASSERT_EQ(AudioMoveTo(100000, 1), kOk);
-  std::this_thread::sleep_for(200ms);
+  // From the moment of the move on, the position never reports the old place.
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_GE(AudioGetPosition(1), 100000u) << "read " << i;
+    std::this_thread::sleep_for(5ms);
+  }
   const uint32_t moved = AudioGetPosition(1);
   EXPECT_GE(moved, 100000u);
   EXPECT_LT(moved, 100000u + 44100u / 2);
