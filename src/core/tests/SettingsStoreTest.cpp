@@ -19,7 +19,7 @@ TEST_F(SettingsStoreTest, TypedValuesRoundTripPerGroupAndSurviveANewStore) {
   {
     arl::SettingsStore s(arl::kGroupSettings);
     ASSERT_EQ(s.openResult(), 0);
-    EXPECT_EQ(s.WriteString("Temp Path", "/work/folder with blanks"), 0);
+    EXPECT_EQ(s.WriteString("Temp Path", "/srv/audio/folder with blanks"), 0);
     EXPECT_EQ(s.WriteInt("Last Record Source Selected", -1), 0);
     EXPECT_EQ(s.WriteBool("Always Test Levels", true), 0);
     EXPECT_EQ(s.WriteDouble("Silence Threshold", 0.125), 0);
@@ -27,7 +27,7 @@ TEST_F(SettingsStoreTest, TypedValuesRoundTripPerGroupAndSurviveANewStore) {
     EXPECT_EQ(c.WriteString("Background", "clBlack"), 0);
   }
   arl::SettingsStore s(arl::kGroupSettings);
-  EXPECT_EQ(s.ReadString("Temp Path", ""), "/work/folder with blanks");
+  EXPECT_EQ(s.ReadString("Temp Path", ""), "/srv/audio/folder with blanks");
   EXPECT_EQ(s.ReadInt("Last Record Source Selected", 5), -1);
   EXPECT_TRUE(s.ReadBool("Always Test Levels", false));
   EXPECT_DOUBLE_EQ(s.ReadDouble("Silence Threshold", 0), 0.125);
