@@ -279,6 +279,8 @@ TEditorFiles::~TEditorFiles() {
       RemoveFile(*f);
     }
   }
+  // The engine's clipboard is a file in the work folder; it goes with the editor.
+  arl::engine::AudioEngineShutdown();
 }
 
 void TEditorFiles::SetWorkFolder(const std::string& folder) {

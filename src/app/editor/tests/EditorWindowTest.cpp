@@ -224,6 +224,26 @@ TEST_F(EditorWindowTest, CutUndoRedoPasteSaveReopen) {
   for (const std::string& f : temps) EXPECT_FALSE(fs::exists(f)) << f;  // gone with the file
 }
 
+TEST_F(EditorWindowTest, ClosingTheEditorLeavesNoTemporaryFileBehind) {
+  const std::string path = dir_.file("a.wav");
+  WriteMonoWave(path, Samples(9000));
+  arl::ScriptedPrompts prompts;
+  prompts.AnswerBox(arl::PromptAnswer::No);  // the changed file is not saved
+  ASSERT_EQ(files()->OpenFile(path), 0);
+  WaitForWorkspace();
+  form_->Item("ViewPositionDisplaySamplesMenu")->trigger();
+  Type("StartSelectionBox", "StartSelectionMaskEdit", QStringLiteral("00001000"));
+  Type("EndSelectionBox", "EndSelectionMaskEdit", QStringLiteral("00003000"));
+  Trigger("EditCutMenu");  // fills the clipboard, a file in the work folder
+  ASSERT_TRUE(form_->Item("EditPasteMenu")->isEnabled());
+  rip_.reset();
+  burn_.reset();
+  form_.reset();
+  std::string left;
+  for (const auto& entry : fs::directory_iterator(dir_.path() / "work")) left += entry.path().filename().string() + " ";
+  EXPECT_EQ(left, "");
+}
+
 TEST_F(EditorWindowTest, ClearCropSelectionAndEmptySelectionDoNothing) {
   const std::vector<int16_t> original = Samples(9000);
   const std::string path = dir_.file("a.wav");
