@@ -1,0 +1,314 @@
+// The editor against peer tools in the same run: opening a 1-hour 44.1 kHz stereo 16-bit WAV until
+// its waveform is drawn (against cat of the warm file), reopening it with its peak cache, a cut of
+// 10 minutes from its middle until the display is redrawn (against cp), the longest gap between
+// two event-loop turns while that cut runs, and resident memory with five 1-hour files open.
+// Usage: editor_bench [folder]  (the test file is generated there once; a temp folder otherwise)
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+#include "AppBusy.h"
+#include "ArlApplication.h"
+#include "CDBurnForm.h"
+#include "CDRipForm.h"
+#include "ColorScheme.h"
+#include "EditorFiles.h"
+#include "MainForm.h"
+#include "Prompt.h"
+#include "SettingsStore.h"
+#include "WaveFile.h"
+#include "display/WaveDisplay.h"
+#include "widgets/ARL32CoolForm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kRate = 44100;
+constexpr uint32_t kSeconds = 3600;
+constexpr uint64_t kFrames = uint64_t{kRate} * kSeconds;
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0.0 : (n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0);
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+double TimeCommand(const std::string& command) {
+  const double t0 = Now();
+  const int rc = std::system(command.c_str());
+  const double t = Now() - t0;
+  if (rc != 0) std::printf("warning: '%s' returned %d\n", command.c_str(), rc);
+  return t;
+}
+
+// A 1-hour stereo file of two slowly sweeping tones, written once.
+bool MakeHourFile(const std::string& path) {
+  std::error_code ec;
+  if (fs::exists(path, ec) && fs::file_size(path, ec) == kFrames * 4 + 46) return true;
+  arl::WaveWriteHandle h = arl::CreateWaveFile(path, kRate, 16, 2);
+  if (h == nullptr) return false;
+  std::vector<int16_t> block(kRate * 2);
+  for (uint32_t s = 0; s < kSeconds; ++s) {
+    const double amp = 8000.0 + 20000.0 * std::fabs(std::sin(s / 60.0));
+    for (uint32_t i = 0; i < kRate; ++i) {
+      const double t = static_cast<double>(s) + static_cast<double>(i) / kRate;
+      block[2 * i] = static_cast<int16_t>(amp * std::sin(2.0 * M_PI * 220.0 * t));
+      block[2 * i + 1] = static_cast<int16_t>(amp * std::sin(2.0 * M_PI * 331.0 * t));
+    }
+    if (!arl::WriteWaveData(h, block.data(), static_cast<uint32_t>(block.size() * sizeof(int16_t)))) return false;
+  }
+  return arl::FinishWaveFile(h);
+}
+
+long ResidentKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return -1;
+}
+
+class Bench {
+ public:
+  explicit Bench(const fs::path& dir) : dir_(dir) {
+    arl::SetSettingsFile((dir_ / "settings.ini").string());
+    arl::ColorSchemes() = arl::DefaultColorSchemeTable();
+    arl::SetAppBusy(false);
+    fs::create_directories(dir_ / "work");
+    TARL32CoolForm::LoadSkinPieces();
+    form_ = std::make_unique<TMainForm>();
+    burn_ = std::make_unique<TCDBurnForm>();
+    rip_ = std::make_unique<TCDRipForm>();
+    form_->SetWindows(rip_.get(), burn_.get());
+    form_->LateInitialisation();
+    files()->SetWorkFolder((dir_ / "work").string());
+    form_->show();
+    QApplication::processEvents();
+  }
+  ~Bench() {
+    for (int i = 0; i < 20; ++i) prompts_.AnswerBox(arl::PromptAnswer::No);  // discard changes
+    files()->CloseAll();
+    rip_.reset();
+    burn_.reset();
+    form_.reset();
+    arl::SetSettingsFile("");
+  }
+  TEditorFiles* files() const { return form_->Files(); }
+  arl::TARL32WaveDisplay* display() const { return files()->CurrentFile()->Display; }
+
+  // Opens `path` and draws its waveform; seconds from the command to the painted display.
+  double Open(const std::string& path) {
+    const double t0 = Now();
+    const int code = files()->OpenFile(path);
+    if (code == 0 && files()->CurrentFile() != nullptr) display()->repaint();
+    const double t = Now() - t0;
+    if (code != 0) std::printf("warning: opening %s gave %d\n", path.c_str(), code);
+    return t;
+  }
+  bool WaitForWorkspace() {
+    QElapsedTimer t;
+    t.start();
+    while (files()->CurrentFile()->WorkspaceState == 1 && t.elapsed() < 600000)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return files()->CurrentFile()->WorkspaceState == 3;
+  }
+  void CloseCurrent() {
+    prompts_.AnswerBox(arl::PromptAnswer::No);
+    files()->CloseFile(files()->CurrentIndex());
+    QApplication::processEvents();
+  }
+  // Cuts [lo, hi) of the current file; seconds to the repainted display and the longest gap
+  // between two turns of the event loop meanwhile.
+  void Cut(uint32_t lo, uint32_t hi, double& seconds, double& longestGapMs, double& gapAtMs) {
+    display()->SetSelection(lo, hi);
+    QApplication::processEvents();
+    std::vector<double> turns;
+    turns.reserve(1 << 20);
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&turns] { turns.push_back(Now()); });
+    ticker.start();
+    QApplication::processEvents();
+    const double t0 = Now();
+    turns.push_back(t0);
+    files()->Cut(false);
+    display()->repaint();
+    const double t1 = Now();
+    turns.push_back(t1);
+    ticker.stop();
+    seconds = t1 - t0;
+    longestGapMs = 0;
+    gapAtMs = 0;
+    for (std::size_t i = 1; i < turns.size(); ++i) {
+      const double gap = (turns[i] - turns[i - 1]) * 1000.0;
+      if (gap > longestGapMs) {
+        longestGapMs = gap;
+        gapAtMs = (turns[i - 1] - t0) * 1000.0;
+      }
+    }
+  }
+  const arl::ScriptedPrompts& prompts() const { return prompts_; }
+
+ private:
+  fs::path dir_;
+  arl::ScriptedPrompts prompts_;
+  std::unique_ptr<TMainForm> form_;
+  std::unique_ptr<TCDBurnForm> burn_;
+  std::unique_ptr<TCDRipForm> rip_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  TArlApplication app(qtArgc, argv);
+
+  fs::path dir;
+  bool ownDir = false;
+  if (argc > 1) {
+    dir = argv[1];
+    fs::create_directories(dir);
+  } else {
+    std::string pattern = (fs::temp_directory_path() / "editor_bench_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      std::printf("cannot create a temp folder\n");
+      return 1;
+    }
+    dir = pattern;
+    ownDir = true;
+  }
+  const std::string wav = (dir / "hour.wav").string();
+  const std::string vtp = (dir / "hour.vtp").string();
+  std::printf("test file: %s (1 hour, 44100 Hz, stereo, 16-bit)\n", wav.c_str());
+  std::fflush(stdout);
+  if (!MakeHourFile(wav)) {
+    std::printf("cannot write the test file\n");
+    return 1;
+  }
+  const uint64_t bytes = fs::file_size(wav);
+
+  {
+    Bench bench(dir);
+
+    // 1. Open without a peak cache, against cat of the warm file.
+    TimeCommand("cat " + Quote(wav) + " > /dev/null");  // warm the page cache
+    std::vector<double> cats, opens, reopens;
+    for (int i = 0; i < 3; ++i) {
+      cats.push_back(TimeCommand("cat " + Quote(wav) + " > /dev/null"));
+      fs::remove(vtp);
+      opens.push_back(bench.Open(wav));
+      bench.WaitForWorkspace();
+      bench.CloseCurrent();
+    }
+    const double cat = Median(cats), open = Median(opens);
+    std::printf("open: cat %.3f s, open to drawn waveform (no peak cache) %.3f s, ratio %.2f (median of 3); target <= 2\n",
+                cat, open, open / cat);
+    std::fflush(stdout);
+
+    // Reopen with the peak cache present.
+    if (!fs::exists(vtp)) std::printf("warning: no peak cache was written\n");
+    for (int i = 0; i < 5; ++i) {
+      reopens.push_back(bench.Open(wav));
+      if (i < 4) {
+        bench.WaitForWorkspace();
+        bench.CloseCurrent();
+      }
+    }
+    for (std::size_t i = 0; i < reopens.size(); ++i) std::printf("reopen run %zu: %.1f ms\n", i + 1, reopens[i] * 1000.0);
+    std::printf("reopen: with peak cache, median %.1f ms of 5 (min %.1f, max %.1f); target < 300 ms\n",
+                Median(reopens) * 1000.0, *std::min_element(reopens.begin(), reopens.end()) * 1000.0,
+                *std::max_element(reopens.begin(), reopens.end()) * 1000.0);
+    std::fflush(stdout);
+
+    // 2 and 3. Cut 10 minutes from the middle, against cp; undone between runs.
+    if (!bench.WaitForWorkspace()) {
+      std::printf("cut: workspace copy did not finish\n");
+    } else {
+      const uint32_t range = kRate * 600;
+      const uint32_t lo = static_cast<uint32_t>((kFrames - range) / 2);
+      std::vector<double> cps, cuts, gaps;
+      const std::string copy = (dir / "copy.wav").string();
+      for (int i = 0; i < 3; ++i) {
+        cps.push_back(TimeCommand("cp " + Quote(wav) + " " + Quote(copy)));
+        fs::remove(copy);
+        double seconds = 0, gap = 0, at = 0;
+        bench.Cut(lo, lo + range, seconds, gap, at);
+        std::printf("cut run %d: %.3f s; longest event-loop gap %.1f ms, starting %.1f ms after the command\n", i + 1,
+                    seconds, gap, at);
+        cuts.push_back(seconds);
+        gaps.push_back(gap);
+        if (bench.display()->TotalSamples() != kFrames - range)
+          std::printf("warning: after the cut the display shows %u samples, expected %llu\n",
+                      bench.display()->TotalSamples(), static_cast<unsigned long long>(kFrames - range));
+        bench.files()->Undo();
+        QApplication::processEvents();
+      }
+      const double cp = Median(cps), cut = Median(cuts);
+      std::printf("cut: cp %.3f s, cut of 10 min to redrawn display %.3f s, ratio %.2f (median of 3); target <= 1.5\n", cp,
+                  cut, cut / cp);
+      std::printf("cut: longest gap between event-loop turns during the cut %.1f ms (median of 3 runs %.1f ms); target < 100 ms\n",
+                  *std::max_element(gaps.begin(), gaps.end()), Median(gaps));
+      std::fflush(stdout);
+    }
+    bench.CloseCurrent();
+
+    // 4. Resident memory with five 1-hour files open (hard links under different names).
+    std::vector<std::string> links;
+    for (int i = 1; i <= 5; ++i) {
+      const fs::path link = dir / ("hour" + std::to_string(i) + ".wav");
+      std::error_code ec;
+      fs::remove(link, ec);
+      fs::create_hard_link(wav, link, ec);
+      if (ec) fs::copy_file(wav, link, fs::copy_options::overwrite_existing);
+      links.push_back(link.string());
+    }
+    for (const std::string& f : links) {
+      bench.Open(f);
+      bench.WaitForWorkspace();
+    }
+    QApplication::processEvents();
+    std::printf("memory: VmRSS with %zu 1-hour files open %.1f MB; target < 300 MB\n", bench.files()->LoadedFiles().size(),
+                static_cast<double>(ResidentKb()) / 1024.0);
+    if (!bench.prompts().boxes().empty())
+      for (const auto& box : bench.prompts().boxes())
+        std::printf("note: message box shown during the run: \"%s\"\n", box.text.c_str());
+    std::fflush(stdout);
+    bench.files()->CloseAll();
+    for (const std::string& f : links) {
+      std::error_code ec;
+      fs::remove(f, ec);
+      fs::remove(fs::path(f).replace_extension("vtp"), ec);
+    }
+  }
+  std::printf("file size %.1f MB\n", static_cast<double>(bytes) / 1e6);
+  if (ownDir) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  return 0;
+}
