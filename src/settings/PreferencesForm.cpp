@@ -10,6 +10,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ButtonRow.h"
+
 TPreferencesForm::TPreferencesForm(arl::PreferencesLogic& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   setWindowTitle("Preferences");
   auto* tabs = new QTabWidget(this);
@@ -54,18 +56,10 @@ TPreferencesForm::TPreferencesForm(arl::PreferencesLogic& logic, QWidget* parent
   devicesLayout->addStretch();
   tabs->addTab(devices, "Devices");
 
-  OkButton = new QPushButton("Ok", this);
-  OkButton->setObjectName("OkButton");
-  OkButton->setDefault(true);
-  CancelButton = new QPushButton("Cancel", this);
-  CancelButton->setObjectName("CancelButton");
-  HelpButton = new QPushButton("&Help", this);
-  HelpButton->setObjectName("HelpButton");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkButton);
-  buttons->addWidget(CancelButton);
-  buttons->addWidget(HelpButton);
+  auto* buttons = arl::NewButtonRow();
+  OkButton = arl::AddRowButton(this, buttons, "Ok", "OkButton");
+  CancelButton = arl::AddRowButton(this, buttons, "Cancel", "CancelButton");
+  HelpButton = arl::AddRowButton(this, buttons, "&Help", "HelpButton");
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs);
   layout->addLayout(buttons);

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "ButtonRow.h"
+
 TRecSettingsForm::TRecSettingsForm(arl::RecSettingsLogic& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   setWindowTitle("Choose Format");
   auto* grid = new QGridLayout;
@@ -21,18 +23,10 @@ TRecSettingsForm::TRecSettingsForm(arl::RecSettingsLogic& logic, QWidget* parent
   addRow(0, "&Sampling Rate", RecordingSamplingRateComboBox, "RecordingSamplingRateComboBox");
   addRow(1, "&Bit Rate", RecordingBitRateComboBox, "RecordingBitRateComboBox");
   addRow(2, "&Channels", RecordingChannelComboBox, "RecordingChannelComboBox");
-  OkButton = new QPushButton("Ok", this);
-  OkButton->setObjectName("OkButton");
-  OkButton->setDefault(true);
-  CancelButton = new QPushButton("Cancel", this);
-  CancelButton->setObjectName("CancelButton");
-  HelpButton = new QPushButton("&Help", this);
-  HelpButton->setObjectName("HelpButton");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkButton);
-  buttons->addWidget(CancelButton);
-  buttons->addWidget(HelpButton);
+  auto* buttons = arl::NewButtonRow();
+  OkButton = arl::AddRowButton(this, buttons, "Ok", "OkButton");
+  CancelButton = arl::AddRowButton(this, buttons, "Cancel", "CancelButton");
+  HelpButton = arl::AddRowButton(this, buttons, "&Help", "HelpButton");
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addLayout(buttons);

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ButtonRow.h"
 #include "ErrorMessage.h"
 #include "ResultCodes.h"
 
@@ -114,18 +115,10 @@ TSongInfoForm::TSongInfoForm(QWidget* parent) : QDialog(parent) {
   grid->addWidget(commentLabel, 5, 0);
   grid->addWidget(commentEdit, 5, 1, 1, 4);
 
-  Button1 = new QPushButton("OK", this);
-  Button1->setObjectName("Button1");
-  Button1->setDefault(true);
-  cancelButton = new QPushButton("Cancel", this);
-  cancelButton->setObjectName("cancelButton");
-  HelpButton = new QPushButton("&Help", this);
-  HelpButton->setObjectName("HelpButton");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(Button1);
-  buttons->addWidget(cancelButton);
-  buttons->addWidget(HelpButton);
+  auto* buttons = arl::NewButtonRow();
+  Button1 = arl::AddRowButton(this, buttons, "OK", "Button1");
+  cancelButton = arl::AddRowButton(this, buttons, "Cancel", "cancelButton");
+  HelpButton = arl::AddRowButton(this, buttons, "&Help", "HelpButton");
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
