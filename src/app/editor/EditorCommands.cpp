@@ -312,34 +312,24 @@ void TEditorFiles::AfterUndoRedo(uint64_t position) {
   RefreshControlState();
 }
 
-void TEditorFiles::Undo() {
-  if (!EditAllowed()) return;
-  arl::AppBusyScope busy;
-  if (!EnsureEditable(true) || ed::FileSizeOf(current_->UndoFile) == 0) return;
-  const uint64_t position = ReadPosition(1);
-  const int code = ed::UndoFiles(current_->WorkspaceFile, current_->UndoFile, current_->RedoFile);
-  if (code != 0) {
-    arl::ShowErrorMessage(code);
-    return;
-  }
-  AfterUndoRedo(position);
-  SetItem("EditUndoMenu", false);
-  SetItem("EditRedoMenu", true);
-}
+void TEditorFiles::Undo() { SwapUndoRedo(true); }
 
-void TEditorFiles::Redo() {
+void TEditorFiles::Redo() { SwapUndoRedo(false); }
+
+void TEditorFiles::SwapUndoRedo(bool undo) {
   if (!EditAllowed()) return;
   arl::AppBusyScope busy;
-  if (!EnsureEditable(true) || ed::FileSizeOf(current_->RedoFile) == 0) return;
+  if (!EnsureEditable(true) || ed::FileSizeOf(undo ? current_->UndoFile : current_->RedoFile) == 0) return;
   const uint64_t position = ReadPosition(1);
-  const int code = ed::RedoFiles(current_->WorkspaceFile, current_->UndoFile, current_->RedoFile);
+  const auto swap = undo ? ed::UndoFiles : ed::RedoFiles;
+  const int code = swap(current_->WorkspaceFile, current_->UndoFile, current_->RedoFile);
   if (code != 0) {
     arl::ShowErrorMessage(code);
     return;
   }
   AfterUndoRedo(position);
-  SetItem("EditUndoMenu", true);
-  SetItem("EditRedoMenu", false);
+  SetItem("EditUndoMenu", !undo);
+  SetItem("EditRedoMenu", undo);
 }
 
 void TEditorFiles::SelectAll() {

@@ -187,6 +187,8 @@ class TEditorFiles : public QObject {
   bool EditAllowed() const;
   bool ApplyEditResult(const std::string& output, bool removeRange, uint32_t from, uint32_t to, uint32_t caret);
   void AfterUndoRedo(uint64_t position);
+  // Undo (true) or redo (false): swaps the workspace with the undo or redo file.
+  void SwapUndoRedo(bool undo);
   void SelectionChanged(quint32 start, quint32 end);
   void CaretChanged();
   void OverviewFrameChanged();
