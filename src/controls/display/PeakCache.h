@@ -2,7 +2,9 @@
 // values for every 32 frames, the point lists drawn from it, and its update after a cut.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -18,6 +20,13 @@ struct PeakPair {
   bool operator==(const PeakPair&) const = default;
 };
 
+// Memory of large peak lists comes straight from the system and goes straight back when the list
+// is freed: a cache of an hour-long file is tens of megabytes, built on worker threads, and the
+// general allocator would keep such blocks in the worker's pool after a cut or a close.
+void* AllocateLarge(std::size_t bytes);
+void FreeLarge(void* p, std::size_t bytes);
+inline constexpr std::size_t kLargeAllocationBytes = std::size_t{1} << 20;
+
 // Sizing a list leaves its new entries uninitialised instead of zeroing them.
 template <typename T>
 struct DefaultInitAllocator : std::allocator<T> {
@@ -28,6 +37,15 @@ struct DefaultInitAllocator : std::allocator<T> {
   DefaultInitAllocator() = default;
   template <typename U>
   DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+    if (n * sizeof(T) < kLargeAllocationBytes) return std::allocator<T>::allocate(n);
+    return static_cast<T*>(AllocateLarge(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n * sizeof(T) < kLargeAllocationBytes) std::allocator<T>::deallocate(p, n);
+    else FreeLarge(p, n * sizeof(T));
+  }
   template <typename U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
@@ -81,10 +99,13 @@ struct DroppedBlocks {
 };
 DroppedBlocks BlocksInsideCut(uint32_t lo, uint32_t hi, uint32_t oldTotal);
 
-// Removes frames [min(a,b), max(a,b)) from the cache of a file of `oldTotal` frames and
-// returns the new total. Each channel keeps the entries outside the dropped range in order,
-// sized to ceil(new total / 32); missing entries are (0, 0). Returns false when the memory
-// for the new cache cannot be had (the cache is then left as it was).
-bool RemoveRangeFromCache(PeakCache& cache, uint32_t a, uint32_t b, uint32_t oldTotal, uint32_t& newTotal);
+// The cache of a file of `oldTotal` frames after frames [min(a,b), max(a,b)) are cut, written
+// to `out`, with the new total. Each channel keeps the entries outside the dropped range in
+// order, sized to ceil(new total / 32); missing entries are (0, 0). Returns false when the
+// memory for the new cache cannot be had (`out` is then empty).
+bool RemoveRangeFromCache(const PeakCache& cache, uint32_t a, uint32_t b, uint32_t oldTotal, uint32_t& newTotal,
+                          PeakCache& out);
+// The same in place: `cache` becomes the cut cache; on failure it is left as it was.
+bool CutCache(PeakCache& cache, uint32_t a, uint32_t b, uint32_t oldTotal, uint32_t& newTotal);
 
 }  // namespace arl::display

@@ -34,6 +34,11 @@ constexpr const char* kNoResources =
 
 std::string ToLocal(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
+const std::shared_ptr<const PeakCache>& NoPeaks() {
+  static const std::shared_ptr<const PeakCache> empty = std::make_shared<const PeakCache>();
+  return empty;
+}
+
 }  // namespace
 
 // ---- Caret panel ----------------------------------------------------------------------------
@@ -74,7 +79,7 @@ struct TARL32WaveDisplay::BuildJob {
 
 // ---- Construction ---------------------------------------------------------------------------
 
-TARL32WaveDisplay::TARL32WaveDisplay(QWidget* parent) : QWidget(parent) {
+TARL32WaveDisplay::TARL32WaveDisplay(QWidget* parent) : QWidget(parent), cache_(NoPeaks()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   setAutoFillBackground(false);
@@ -231,7 +236,7 @@ int TARL32WaveDisplay::LoadWaveFile(const QString& fileName) {
   if (code != 0) return Fail(code);
   format_ = format;
   totalSamples_ = format.totalFrames;
-  cache_.Clear();
+  cache_ = NoPeaks();
   zoom_ = 32;
   left_ = 0;
   right_ = display::RightSamplePos(0, zoom_, width(), totalSamples_);
@@ -260,13 +265,13 @@ int TARL32WaveDisplay::StartBuildPeaks() {
   DisplayFormat format;
   const int code = ReadDisplayFormat(ToLocal(WaveFileName), format);
   if (code != 0) {
-    cache_.Clear();
+    cache_ = NoPeaks();
     return Fail(code);
   }
   format_ = format;
   totalSamples_ = format.totalFrames;
   if (totalSamples_ == 0) {
-    cache_.Clear();
+    cache_ = NoPeaks();
     ResetView();
     state_ = DisplayState::Built;
     errorCode_ = 0;
@@ -295,11 +300,11 @@ int TARL32WaveDisplay::FinishBuildPeaks() {
   if (worker_.joinable()) worker_.join();
   std::unique_ptr<BuildJob> job = std::move(job_);
   if (job->code == 0 && state_.load() == DisplayState::Building) {
-    cache_ = std::move(job->cache);
+    cache_ = std::make_shared<const PeakCache>(std::move(job->cache));
     state_ = DisplayState::Built;
     errorCode_ = 0;
   } else {
-    cache_.Clear();
+    cache_ = NoPeaks();
     // A cancel that arrived after the last block still counts as a cancel.
     errorCode_ = job->code == 0 ? kDisplayCancelled : job->code;
   }
@@ -347,7 +352,7 @@ int TARL32WaveDisplay::DrawWaveform(uint32_t zoomLevel, uint32_t leftPos) {
     update();
     return Fail(0);
   }
-  if (cache_.Empty()) return Fail(kDisplayNoPeaks);
+  if (cache_->Empty()) return Fail(kDisplayNoPeaks);
 
   const View v = ClampView(zoomLevel, leftPos, w, totalSamples_);
   const int channels = format_.channels;
@@ -365,7 +370,7 @@ int TARL32WaveDisplay::DrawWaveform(uint32_t zoomLevel, uint32_t leftPos) {
   } else {
     std::vector<ColumnPeak> cols;
     for (int c = 0; c < channels; ++c) {
-      const int filled = CacheColumns(cache_.channels[static_cast<size_t>(c)], v.left, v.step, v.columns, cols);
+      const int filled = CacheColumns(cache_->channels[static_cast<size_t>(c)], v.left, v.step, v.columns, cols);
       points[static_cast<size_t>(c)] =
           CachePoints(cols, filled, v.columns, AxisY(c, h, channels), band, format_.bitsPerSample);
     }
@@ -481,7 +486,7 @@ void TARL32WaveDisplay::Clear() {
   totalSamples_ = 0;
   WaveFileName.clear();
   format_ = DisplayFormat{};
-  cache_.Clear();
+  cache_ = NoPeaks();
   extending_ = selectionMade_ = dragging_ = false;
   errorCode_ = 0;
   state_ = DisplayState::Empty;
@@ -549,7 +554,7 @@ int TARL32WaveDisplay::GetErrorDetails(QString& text, int& systemError, QString&
 int TARL32WaveDisplay::SavePeakFile(const QString& fileName) {
   if (WaveFileName.isEmpty()) return Fail(kDisplayPeakNoFile);
   if (fileName.isEmpty()) return Fail(kDisplayPeakNoName);
-  return Fail(WritePeakFile(ToLocal(fileName), cache_));
+  return Fail(WritePeakFile(ToLocal(fileName), *cache_));
 }
 
 int TARL32WaveDisplay::LoadPeakFile(const QString& fileName) {
@@ -560,19 +565,42 @@ int TARL32WaveDisplay::LoadPeakFile(const QString& fileName) {
   if (timeCode != 0) return Fail(timeCode);
   const uint32_t blocks = BlockCount(totalSamples_);
   if (blocks == 0) {
-    cache_.Clear();
+    cache_ = NoPeaks();
     DrawEmptyView(normal_);
     update();
     return Fail(kDisplayNoPeaks);
   }
-  return Fail(ReadPeakFile(peak, format_.channels, blocks, cache_));
+  auto cache = std::make_shared<PeakCache>();
+  const int code = ReadPeakFile(peak, format_.channels, blocks, *cache);
+  cache_ = code == 0 ? std::shared_ptr<const PeakCache>(std::move(cache)) : NoPeaks();
+  return Fail(code);
 }
 
 int TARL32WaveDisplay::RemoveSampleRange(uint32_t from, uint32_t to) {
   uint32_t newTotal = 0;
-  if (!RemoveRangeFromCache(cache_, from, to, totalSamples_, newTotal)) return Fail(kDisplayNoMemory);
+  std::shared_ptr<PeakCache> cache;
+  try {
+    cache = std::make_shared<PeakCache>();
+  } catch (const std::bad_alloc&) {
+    return Fail(kDisplayNoMemory);
+  }
+  if (!RemoveRangeFromCache(*cache_, from, to, totalSamples_, newTotal, *cache)) return Fail(kDisplayNoMemory);
+  cache_ = std::move(cache);
   totalSamples_ = newTotal;
   if (newTotal == 0) ResetView();
+  return Fail(0);
+}
+
+int TARL32WaveDisplay::SharePeaksOf(const TARL32WaveDisplay& source) {
+  if (WaveFileName.isEmpty()) return Fail(kDisplayPeakNoFile);
+  StopWorker();
+  if (source.cache_->Empty() || source.WaveFileName != WaveFileName || source.totalSamples_ != totalSamples_ ||
+      source.format_.channels != format_.channels) {
+    cache_ = NoPeaks();
+    return Fail(kDisplayNoPeaks);
+  }
+  cache_ = source.cache_;
+  state_ = DisplayState::Built;
   return Fail(0);
 }
 

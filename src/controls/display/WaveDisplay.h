@@ -102,13 +102,19 @@ class TARL32WaveDisplay : public QWidget {
   int SavePeakFile(const QString& fileName);
   int LoadPeakFile(const QString& fileName);
   int RemoveSampleRange(uint32_t from, uint32_t to);
+  // Shows the peaks `source` holds for the same file without building or copying them: the two
+  // controls share one cache (it is never changed in place; a cut makes a new one). The control
+  // must have loaded the file `source` shows: 0, or kDisplayNoPeaks when `source` has none for it.
+  int SharePeaksOf(const TARL32WaveDisplay& source);
 
   DisplayState State() const { return state_.load(); }
   int LastError() const { return errorCode_; }
   // The two bitmaps as last drawn (for the overview's owner and for tests).
   const QImage& NormalBitmap() const { return normal_; }
   const QImage& SelectedBitmap() const { return selected_; }
-  const display::PeakCache& PeakCacheData() const { return cache_; }
+  const display::PeakCache& PeakCacheData() const { return *cache_; }
+  // The cache itself, for writing it out on another thread while the control goes on.
+  std::shared_ptr<const display::PeakCache> SharedPeakCache() const { return cache_; }
   const display::DisplayFormat& Format() const { return format_; }
   TARL32CaretPanel* CaretPanel() const { return caret_; }
 
@@ -169,7 +175,9 @@ class TARL32WaveDisplay : public QWidget {
   std::atomic<DisplayState> state_{DisplayState::Empty};
   int errorCode_ = 0;
   display::DisplayFormat format_;
-  display::PeakCache cache_;
+  // Never null; an empty cache when there are no peaks. Shared with controls that show the same
+  // file (SharePeaksOf) and with peak-file writers, so it is replaced, never changed.
+  std::shared_ptr<const display::PeakCache> cache_;
 
   QImage normal_;
   QImage selected_;

@@ -1,13 +1,12 @@
 #include "WaveSource.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <new>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include <system_error>
+#include <thread>
 
 #include "DisplayMath.h"
 #include "PeakKernels.h"
@@ -154,18 +153,87 @@ FullBlocksFn PickFullBlocks(const DisplayFormat& f) {
   return f.channels == 1 ? &FullBlocks<uint8_t, 1> : &FullBlocks<uint8_t, 2>;
 }
 
-// Asks for large pages for a big cache that is about to be filled (fewer page faults). A hint:
-// ignored where it does not apply.
-void AdviseLargePages(void* p, size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
-  const auto begin = (reinterpret_cast<uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
-  const auto end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kLarge - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)p;
-  (void)bytes;
-#endif
+}  // namespace
+
+namespace {
+
+// Frames [firstBlock × 32, min(lastBlock × 32, total)) into entries firstBlock.. of a cache
+// already sized. `walked` counts the bytes read by every segment; progress follows it.
+int BuildSegment(const std::string& fileName, const DisplayFormat& format, uint32_t firstBlock, uint32_t lastBlock,
+                 PeakCache& cache, PeakBuildControl& control, std::atomic<uint64_t>& walked) {
+  const uint32_t channels = format.channels;
+  const uint32_t bps = format.BytesPerSample();
+  const uint64_t dataBytes = static_cast<uint64_t>(format.totalFrames) * format.blockAlign;
+  const auto firstFrame = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{firstBlock} * kBlockFrames, format.totalFrames));
+  const auto lastFrame = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{lastBlock} * kBlockFrames, format.totalFrames));
+  FrameReader reader;
+  int code = reader.Open(fileName, format, firstFrame, lastFrame);
+  const FullBlocksFn full = PickFullBlocks(format);
+  PeakPair running[2];
+  uint32_t inBlock = 0;
+  size_t block = firstBlock;
+  uint64_t reported = 0;
+  while (code == kDisplayOk) {
+    const uint8_t* data = nullptr;
+    uint32_t frames = 0;
+    code = reader.Next(data, frames);
+    if (code != kDisplayOk || frames == 0) break;
+    uint32_t f = 0;
+    while (f < frames) {
+      if (inBlock == 0) {
+        if (control.cancel.load(std::memory_order_relaxed)) {
+          code = kDisplayCancelled;
+          break;
+        }
+        const uint32_t whole = (frames - f) / kBlockFrames;
+        if (full != nullptr && whole > 0) {
+          full(data + static_cast<size_t>(f) * format.blockAlign, whole, cache.channels[0].data() + block,
+               channels > 1 ? cache.channels[1].data() + block : nullptr);
+          block += whole;
+          f += whole * kBlockFrames;
+          continue;
+        }
+      }
+      const uint8_t* frame = data + static_cast<size_t>(f) * format.blockAlign;
+      for (uint32_t c = 0; c < channels; ++c) {
+        const auto v = static_cast<int16_t>(SampleAt(frame + c * bps, bps));
+        if (inBlock == 0) {
+          running[c] = {v, v};
+        } else if (v > running[c].max) {
+          running[c].max = v;
+        } else if (v < running[c].min) {
+          running[c].min = v;
+        }
+      }
+      ++f;
+      if (++inBlock == kBlockFrames) {
+        for (uint32_t c = 0; c < channels; ++c) cache.channels[c][block] = running[c];
+        ++block;
+        inBlock = 0;
+      }
+    }
+    if (code == kDisplayOk && dataBytes > 0) {
+      const uint64_t all = walked.fetch_add(reader.BytesWalked() - reported) + (reader.BytesWalked() - reported);
+      reported = reader.BytesWalked();
+      const auto percent =
+          static_cast<int>(RoundHalfEven(99.0 * static_cast<double>(all) / static_cast<double>(dataBytes)));
+      // Segments report in any order: the shown value only grows.
+      int shown = control.progress.load();
+      while (percent > shown && !control.progress.compare_exchange_weak(shown, percent)) {
+      }
+    }
+  }
+  if (code == kDisplayOk && inBlock > 0) {
+    for (uint32_t c = 0; c < channels; ++c) cache.channels[c][block] = running[c];
+  }
+  return code;
+}
+
+// Segments worth a thread of their own: large files are read by a few threads at once.
+uint32_t SegmentCount(uint64_t dataBytes) {
+  constexpr uint64_t kPerSegment = uint64_t{64} << 20;
+  const uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<uint32_t>(std::clamp<uint64_t>(dataBytes / kPerSegment, 1, std::min(cores, 4u)));
 }
 
 }  // namespace
@@ -177,72 +245,46 @@ int BuildPeakCache(const std::string& fileName, const DisplayFormat& format, Pea
   int code = kDisplayOk;
   {
     const uint32_t channels = format.channels;
-    const uint32_t bps = format.BytesPerSample();
     const uint32_t blocks = BlockCount(format.totalFrames);
     const uint64_t dataBytes = static_cast<uint64_t>(format.totalFrames) * format.blockAlign;
-    FrameReader reader;
-    code = reader.Open(fileName, format, 0, format.totalFrames);
+    {
+      // The file must be readable before memory is taken for its cache.
+      FrameReader probe;
+      code = probe.Open(fileName, format, 0, format.totalFrames);
+    }
     if (code == kDisplayOk) {
       try {
         cache.channels.resize(channels);
         for (auto& ch : cache.channels) {
           ch.resize(blocks);  // no temporary third copy, not cleared: every entry is written below
-          AdviseLargePages(ch.data(), ch.size() * sizeof(PeakPair));
         }
       } catch (const std::bad_alloc&) {
         code = kDisplayNoMemory;
       }
     }
-    const FullBlocksFn full = PickFullBlocks(format);
-    PeakPair running[2];
-    uint32_t inBlock = 0;
-    size_t block = 0;
-    while (code == kDisplayOk) {
-      const uint8_t* data = nullptr;
-      uint32_t frames = 0;
-      code = reader.Next(data, frames);
-      if (code != kDisplayOk || frames == 0) break;
-      uint32_t f = 0;
-      while (f < frames) {
-        if (inBlock == 0) {
-          if (control.cancel.load(std::memory_order_relaxed)) {
-            code = kDisplayCancelled;
-            break;
-          }
-          const uint32_t whole = (frames - f) / kBlockFrames;
-          if (full != nullptr && whole > 0) {
-            full(data + static_cast<size_t>(f) * format.blockAlign, whole, cache.channels[0].data() + block,
-                 channels > 1 ? cache.channels[1].data() + block : nullptr);
-            block += whole;
-            f += whole * kBlockFrames;
-            continue;
-          }
-        }
-        const uint8_t* frame = data + static_cast<size_t>(f) * format.blockAlign;
-        for (uint32_t c = 0; c < channels; ++c) {
-          const auto v = static_cast<int16_t>(SampleAt(frame + c * bps, bps));
-          if (inBlock == 0) {
-            running[c] = {v, v};
-          } else if (v > running[c].max) {
-            running[c].max = v;
-          } else if (v < running[c].min) {
-            running[c].min = v;
-          }
-        }
-        ++f;
-        if (++inBlock == kBlockFrames) {
-          for (uint32_t c = 0; c < channels; ++c) cache.channels[c][block] = running[c];
-          ++block;
-          inBlock = 0;
-        }
+    if (code == kDisplayOk) {
+      const uint32_t segments = SegmentCount(dataBytes);
+      const uint32_t per = (blocks + segments - 1) / segments;
+      std::atomic<uint64_t> walked{0};
+      std::vector<int> codes(segments, kDisplayOk);
+      std::vector<std::thread> helpers;
+      try {
+        for (uint32_t i = 1; i < segments; ++i)
+          helpers.emplace_back([&, i] {
+            codes[i] = BuildSegment(fileName, format, i * per, std::min(blocks, (i + 1) * per), cache, control, walked);
+          });
+      } catch (const std::system_error&) {
+        // Fewer threads than asked for: the rest is read here.
+        for (uint32_t i = static_cast<uint32_t>(helpers.size()) + 1; i < segments; ++i) codes[i] = -1;
       }
-      if (code == kDisplayOk && dataBytes > 0) {
-        control.progress = static_cast<int>(
-            RoundHalfEven(99.0 * static_cast<double>(reader.BytesWalked()) / static_cast<double>(dataBytes)));
-      }
-    }
-    if (code == kDisplayOk && inBlock > 0) {
-      for (uint32_t c = 0; c < channels; ++c) cache.channels[c][block] = running[c];
+      codes[0] = BuildSegment(fileName, format, 0, std::min(blocks, per), cache, control, walked);
+      for (uint32_t i = 1; i < segments; ++i)
+        if (codes[i] == -1)
+          codes[i] = BuildSegment(fileName, format, i * per, std::min(blocks, (i + 1) * per), cache, control, walked);
+      for (std::thread& t : helpers) t.join();
+      // A read error outranks a cancel seen by another segment.
+      for (const int c : codes)
+        if (c != kDisplayOk && (code == kDisplayOk || code == kDisplayCancelled)) code = c;
     }
   }
   if (code != kDisplayOk) {

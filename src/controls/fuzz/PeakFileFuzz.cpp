@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t a = size >= 8 ? static_cast<uint32_t>(data[size - 1]) * 37u : 0;
     const uint32_t b = size >= 8 ? static_cast<uint32_t>(data[size - 2]) * 53u : 0;
     uint32_t newTotal = 0;
-    if (RemoveRangeFromCache(cache, a, b, total, newTotal)) {
+    if (CutCache(cache, a, b, total, newTotal)) {
       if (!cache.Empty() && cache.Blocks() != BlockCount(newTotal)) std::abort();
     }
   } else if (!cache.Empty()) {

@@ -164,7 +164,7 @@ TEST(PeakCacheCut, DropsExactlyTheEntriesInsideTheCut) {
     EXPECT_EQ(d.last, c.last) << c.a << ".." << c.b;
     PeakCache cache = NumberedCache(BlockCount(c.total));
     uint32_t newTotal = 0;
-    ASSERT_TRUE(RemoveRangeFromCache(cache, c.a, c.b, c.total, newTotal));
+    ASSERT_TRUE(CutCache(cache, c.a, c.b, c.total, newTotal));
     EXPECT_EQ(newTotal, c.newTotal);
     ASSERT_EQ(cache.channels.size(), 2u);
     EXPECT_EQ(cache.Blocks(), BlockCount(c.newTotal));
@@ -177,10 +177,10 @@ TEST(PeakCacheCut, MissingEntriesAreZeroAndAWholeCutEmptiesTheCache) {
   PeakCache cache = NumberedCache(10);
   uint32_t newTotal = 0;
   // Frames [40, 50) leave 310 frames = 10 entries; nothing lies wholly in the cut.
-  ASSERT_TRUE(RemoveRangeFromCache(cache, 40, 50, 320, newTotal));
+  ASSERT_TRUE(CutCache(cache, 40, 50, 320, newTotal));
   EXPECT_EQ(cache.Blocks(), 10u);
   cache = NumberedCache(10);
-  ASSERT_TRUE(RemoveRangeFromCache(cache, 0, 320, 320, newTotal));
+  ASSERT_TRUE(CutCache(cache, 0, 320, 320, newTotal));
   EXPECT_EQ(newTotal, 0u);
   EXPECT_TRUE(cache.Empty());
 }

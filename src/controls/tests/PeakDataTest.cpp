@@ -226,7 +226,7 @@ TEST(PeakFile, CutCacheEqualsTheRebuiltCacheOfTheCutFile) {
     ASSERT_EQ(BuildPeakCache(dir.file("whole.wav"), whole, a, ca), 0);
     ASSERT_EQ(BuildPeakCache(dir.file("cut.wav"), after, b, cb), 0);
     uint32_t newTotal = 0;
-    ASSERT_TRUE(RemoveRangeFromCache(a, c.lo, c.hi, whole.totalFrames, newTotal));
+    ASSERT_TRUE(CutCache(a, c.lo, c.hi, whole.totalFrames, newTotal));
     EXPECT_EQ(newTotal, after.totalFrames);
     EXPECT_TRUE(a.channels == b.channels) << c.lo << ".." << c.hi;
   }

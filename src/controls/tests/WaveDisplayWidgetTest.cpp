@@ -309,6 +309,38 @@ TEST(WaveDisplayPeaks, RemoveSampleRangeKeepsLaterPeaksInPlace) {
   EXPECT_EQ(kept, (std::vector<int>{0, 10, 40, 50, 60, 70, 80, 90}));
 }
 
+// The overview shows the display's peaks without a second build; a cut in the display makes a
+// new cache and leaves the one the overview shows as it was.
+TEST(WaveDisplayPeaks, OverviewSharesTheDisplaysPeaksAndACutDoesNotReachIt) {
+  arltest::TempDir dir;
+  const std::string path = dir.file("s.wav");
+  std::vector<uint8_t> data;
+  for (int i = 0; i < 320; ++i) data.push_back(static_cast<uint8_t>(i / 32 * 10));
+  WriteWav(path, 8000, 8, 1, data);
+  const std::string other = dir.file("t.wav");
+  WriteWav(other, 8000, 8, 1, std::vector<uint8_t>(320, 128));
+  TARL32WaveDisplay d;
+  Open(d, path, 100, 50);
+  TARL32Overview o;
+  o.resize(100, 30);
+  EXPECT_EQ(o.SharePeaksOf(d), 114);  // nothing loaded
+  ASSERT_EQ(o.LoadWaveFile(Q(other)), 0);
+  EXPECT_EQ(o.SharePeaksOf(d), 112);  // another file
+  ASSERT_EQ(o.LoadWaveFile(Q(path)), 0);
+  ASSERT_EQ(o.SharePeaksOf(d), 0);
+  EXPECT_EQ(&o.PeakCacheData(), &d.PeakCacheData());
+  EXPECT_EQ(o.State(), arl::DisplayState::Built);
+  EXPECT_EQ(o.DrawWaveform(o.MaxZoomLevel(), 0), 0);
+  const QImage before = o.NormalBitmap().copy();
+
+  ASSERT_EQ(d.RemoveSampleRange(64, 128), 0);
+  EXPECT_NE(&o.PeakCacheData(), &d.PeakCacheData());
+  EXPECT_EQ(o.PeakCacheData().Blocks(), 10u);
+  EXPECT_EQ(d.PeakCacheData().Blocks(), 8u);
+  EXPECT_EQ(o.DrawWaveform(o.MaxZoomLevel(), 0), 0);
+  EXPECT_EQ(o.NormalBitmap(), before);
+}
+
 TEST(Overview, FrameStaysInsideTheStripAndNeverMovesVertically) {
   arltest::TempDir dir;
   const std::string path = dir.file("o.wav");
