@@ -118,6 +118,7 @@ int AudioChangeFormat(const char* file, uint32_t rate, int bits, int channels, E
                       const char* output);
 
 int AudioEditProcessIsOver(EditHandle handle);        // 1 when done
+int AudioEditWaitForProcess(EditHandle handle, int timeoutMs);  // 1 when done within the time (< 0: no limit)
 int AudioEditGetProcessProgress(EditHandle handle);   // percent
 int AudioEditCancelPressed(EditHandle handle);
 int AudioEditGetReasonForProcessExit(EditHandle handle);  // 0, 311 after a cancel, or a code

@@ -571,6 +571,7 @@ int AudioChangeFormat(const char* file, uint32_t rate, int bits, int channels, E
 }
 
 int AudioEditProcessIsOver(EditHandle handle) { return EditProcessIsOver(handle); }
+int AudioEditWaitForProcess(EditHandle handle, int timeoutMs) { return EditProcessWait(handle, timeoutMs); }
 int AudioEditGetProcessProgress(EditHandle handle) { return EditProcessProgress(handle); }
 int AudioEditCancelPressed(EditHandle handle) { return EditProcessCancel(handle); }
 int AudioEditGetReasonForProcessExit(EditHandle handle) { return EditProcessReason(handle); }

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "EngineCodes.h"
+#include "SerialWorker.h"
 
 namespace arl::engine {
 namespace {
@@ -21,6 +22,8 @@ struct Process {
   std::atomic<bool> cancel{false};
   std::atomic<bool> over{false};
   std::atomic<int> reason{0};
+  std::mutex overMutex;
+  std::condition_variable overChanged;
 };
 
 std::mutex gMutex;
@@ -33,69 +36,11 @@ std::shared_ptr<Process> Find(uint32_t handle) {
   return it == gProcesses.end() ? nullptr : it->second;
 }
 
-// Removes files on a thread of its own: dropping a file of a hundred megabytes or more from the
-// file system takes a tenth of a second or longer, which an operation should not wait for.
-class Remover {
- public:
-  Remover() = default;
-  Remover(const Remover&) = delete;
-  Remover& operator=(const Remover&) = delete;
-  ~Remover() { Finish(); }
-
-  void Add(std::string path) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!stop_ && !thread_.joinable()) {
-      try {
-        thread_ = std::thread([this] { Run(); });
-      } catch (...) {
-      }
-    }
-    if (stop_ || !thread_.joinable()) {  // stopping, or no thread: remove it now
-      lock.unlock();
-      ::unlink(path.c_str());
-      return;
-    }
-    queue_.push_back(std::move(path));
-    wake_.notify_one();
-  }
-
-  // Removes what is still queued and stops the thread (a later Add starts it again).
-  void Finish() {
-    std::thread thread;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-      wake_.notify_one();
-      thread.swap(thread_);
-    }
-    if (thread.joinable()) thread.join();
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = false;
-  }
-
- private:
-  void Run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-      if (queue_.empty()) return;
-      const std::string path = std::move(queue_.front());
-      queue_.pop_front();
-      lock.unlock();
-      ::unlink(path.c_str());
-      lock.lock();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::string> queue_;
-  std::thread thread_;
-  bool stop_ = false;
-};
-
-Remover& Removals() {
-  static Remover remover;
+// Files are removed on a thread of their own: dropping a file of a hundred megabytes or more
+// from the file system takes a tenth of a second or longer, which an operation should not wait
+// for.
+SerialWorker& Removals() {
+  static SerialWorker remover;
   return remover;
 }
 
@@ -111,7 +56,9 @@ bool EditContext::Advance(uint64_t bytes) {
   return !cancel_.load();
 }
 
-void RemoveFileLater(std::string path) { Removals().Add(std::move(path)); }
+void RemoveFileLater(std::string path) {
+  Removals().Post([path = std::move(path)] { ::unlink(path.c_str()); });
+}
 
 uint32_t StartEditProcess(std::function<int(EditContext&)> work) {
   auto process = std::make_shared<Process>();
@@ -130,7 +77,11 @@ uint32_t StartEditProcess(std::function<int(EditContext&)> work) {
       if (p->cancel.load()) reason = kEditAborted;
       if (reason == kOk) p->progress = 100;
       p->reason = reason;
-      p->over = true;
+      {
+        std::lock_guard<std::mutex> lock(p->overMutex);
+        p->over = true;
+      }
+      p->overChanged.notify_all();
     });
   } catch (...) {
     std::lock_guard<std::mutex> lock(gMutex);
@@ -143,6 +94,18 @@ uint32_t StartEditProcess(std::function<int(EditContext&)> work) {
 int EditProcessIsOver(uint32_t handle) {
   const auto p = Find(handle);
   return p == nullptr || p->over.load() ? 1 : 0;
+}
+
+int EditProcessWait(uint32_t handle, int timeoutMs) {
+  const auto p = Find(handle);
+  if (p == nullptr) return 1;
+  std::unique_lock<std::mutex> lock(p->overMutex);
+  const auto over = [&p] { return p->over.load(); };
+  if (timeoutMs < 0) {
+    p->overChanged.wait(lock, over);
+    return 1;
+  }
+  return p->overChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), over) ? 1 : 0;
 }
 
 int EditProcessProgress(uint32_t handle) {
@@ -187,7 +150,7 @@ void CloseAllEditProcesses() {
     p->cancel = true;
     if (p->worker.joinable()) p->worker.join();
   }
-  Removals().Finish();
+  Removals().Wait();
 }
 
 }  // namespace arl::engine

@@ -30,6 +30,9 @@ class EditContext {
 // returns the exit reason (0 success); a cancelled run reports 311 whatever it returned.
 uint32_t StartEditProcess(std::function<int(EditContext&)> work);
 int EditProcessIsOver(uint32_t handle);
+// Blocks until the process is over (1) or `timeoutMs` passed (0); a negative timeout waits
+// without limit. An unknown handle counts as over.
+int EditProcessWait(uint32_t handle, int timeoutMs);
 int EditProcessProgress(uint32_t handle);
 int EditProcessCancel(uint32_t handle);
 int EditProcessReason(uint32_t handle);

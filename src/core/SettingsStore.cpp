@@ -92,6 +92,13 @@ int SettingsStore::WriteString(const std::string& name, const std::string& value
 int SettingsStore::WriteBool(const std::string& name, bool value) { return Write(name, value); }
 int SettingsStore::WriteDouble(const std::string& name, double value) { return Write(name, value); }
 
+int SettingsStore::WriteStrings(const std::vector<std::pair<std::string, std::string>>& values) {
+  if (openResult_ != 0) return kMsgRegistryWriteFailed;
+  for (const auto& [name, value] : values) settings_->setValue(Key(name), QString::fromStdString(value));
+  settings_->sync();
+  return settings_->status() == QSettings::NoError ? 0 : kMsgRegistryWriteFailed;
+}
+
 int SettingsStore::Remove(const std::string& name) {
   if (openResult_ != 0) return kMsgRegistryWriteFailed;
   settings_->remove(Key(name));

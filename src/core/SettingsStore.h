@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace arl {
 
@@ -61,6 +63,8 @@ class SettingsStore {
   int WriteBool(const std::string& name, bool value);
   int WriteDouble(const std::string& name, double value);
   int Remove(const std::string& name);
+  // Several values written together and put on disk once: 0 or 187.
+  int WriteStrings(const std::vector<std::pair<std::string, std::string>>& values);
 
  private:
   int Write(const std::string& name, const QVariant& value);

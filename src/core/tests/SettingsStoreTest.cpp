@@ -55,6 +55,22 @@ TEST_F(SettingsStoreTest, AWriteThatCannotReachTheDiskGives187) {
   arl::SetSettingsFile(blocker + "/auralith.ini");
   arl::SettingsStore s(arl::kGroupSettings);
   EXPECT_EQ(s.WriteInt("x", 1), arl::kMsgRegistryWriteFailed);
+  EXPECT_EQ(s.WriteStrings({{"MRU 0", "a.wav"}}), arl::kMsgRegistryWriteFailed);
+}
+
+TEST_F(SettingsStoreTest, SeveralStringsWrittenTogetherAreAllOnDisk) {
+  {
+    arl::SettingsStore s(arl::kGroupSettings);
+    ASSERT_EQ(s.WriteStrings({{"MRU 0", "/music/b.wav"}, {"MRU 1", "/music/a b.mp3"}, {"MRU 2", ""}}), 0);
+  }
+  // On disk, not only in this process's cache.
+  const std::vector<uint8_t> bytes = arltest::ReadBytes(dir.file("auralith.ini"));
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("/music/b.wav"), std::string::npos) << text;
+  EXPECT_NE(text.find("/music/a b.mp3"), std::string::npos) << text;
+  arl::SettingsStore s(arl::kGroupSettings);
+  EXPECT_EQ(s.ReadString("MRU 1", "?"), "/music/a b.mp3");
+  EXPECT_TRUE(s.Contains("MRU 2"));
 }
 
 }  // namespace
