@@ -274,6 +274,39 @@ QImage MakeZoomIcon(const QString& kind) {
   return image;
 }
 
+// The picture of a file button: a page with a folded corner and a short burst of waveform; the
+// down picture (the current file) is lit, the up one muted.
+QImage MakeFileIcon(bool down) {
+  QImage image(18, 18, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor ink(30, 40, 56);
+  QPainterPath page;
+  page.moveTo(3.5, 1.5);
+  page.lineTo(11.5, 1.5);
+  page.lineTo(15.5, 5.5);
+  page.lineTo(15.5, 16.5);
+  page.lineTo(3.5, 16.5);
+  page.closeSubpath();
+  QLinearGradient g(0, 0, 0, 18);
+  g.setColorAt(0, down ? QColor(255, 255, 255) : QColor(226, 230, 236));
+  g.setColorAt(1, down ? QColor(214, 232, 255) : QColor(190, 196, 204));
+  p.setPen(QPen(down ? ink : QColor(96, 104, 116), 1));
+  p.setBrush(g);
+  p.drawPath(page);
+  QPainterPath fold;
+  fold.moveTo(11.5, 1.5);
+  fold.lineTo(11.5, 5.5);
+  fold.lineTo(15.5, 5.5);
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(fold);
+  const double amps[] = {1.5, 3.5, 5, 2.5, 4.5, 2};
+  const QColor wave = down ? kAccent.darker(130) : QColor(128, 136, 148);
+  for (int i = 0; i < 6; ++i) p.fillRect(QRectF(5.2 + i * 1.65, 11 - amps[i], 1.1, amps[i] * 2 - 1), wave);
+  return image;
+}
+
 QImage MakeLogo(const QString& word, const QColor& accent, const QColor& ink = QColor(34, 44, 60)) {
   QImage image(248, 28, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
@@ -390,6 +423,8 @@ int main(int argc, char** argv) {
   for (const char* zoom : {"zoomin", "zoomout", "zoomselection", "zoomextents"})
     ok &= Save(MakeZoomIcon(QString::fromLatin1(zoom)),
                root.filePath(QStringLiteral("buttons/") + QString::fromLatin1(zoom) + QStringLiteral("_up.png")));
+  ok &= Save(MakeFileIcon(false), root.filePath(QStringLiteral("buttons/file_up.png")));
+  ok &= Save(MakeFileIcon(true), root.filePath(QStringLiteral("buttons/file_down.png")));
   ok &= Save(MakeLogo(QStringLiteral("AURALITH"), kAccent), root.filePath(QStringLiteral("logo/arl_logo.png")));
   // On the dark skin of the Rip and Burn windows.
   ok &= Save(MakeLogo(QStringLiteral("AURALITH"), kAccent, QColor(226, 234, 246)),

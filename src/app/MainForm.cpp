@@ -179,7 +179,7 @@ void TMainForm::FormShow() {
     QCoreApplication::postEvent(this, new arl::TParamBlockMessage(arl::BuildParamBlock(ToStrings(arguments_))));
   }
   commandLinePending_ = false;
-  // The preference "Always Test Levels" starts the input level test here (recording subsystem).
+  if (files_ != nullptr && !IsTestingLevels && files_->AlwaysTestLevels()) files_->StartLevelTest();
   Item("WindowEditMenuItem")->setChecked(true);
   arl::SetAppBusy(false);
 }
@@ -198,13 +198,16 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 bool TMainForm::FormClose() {
   arl::SetAppBusy(true);
   if (IsPlaying) StopPlayback();
-  IsRecording = false;
+  if (IsRecording && files_ != nullptr) {
+    files_->StopRecording();
+    arl::SetAppBusy(true);
+  }
   // Every open file is closed, the last first; a cancelled save prompt keeps the window open.
   if (files_ != nullptr && !files_->CloseAll()) {
     arl::SetAppBusy(false);
     return false;
   }
-  StopLevelTest();
+  if (IsTestingLevels) StopLevelTest();
   {
     arl::SettingsStore store(arl::kGroupSettings);
     if (store.openResult() != arl::kOk) {
@@ -378,7 +381,10 @@ void TMainForm::StopPlayback() {
   if (files_ != nullptr) files_->StopPlayback();
 }
 
-void TMainForm::StopLevelTest() { IsTestingLevels = false; }
+void TMainForm::StopLevelTest() {
+  if (files_ != nullptr) files_->StopLevelTest();
+  else IsTestingLevels = false;
+}
 
 // ---- window switching -------------------------------------------------------------------------
 

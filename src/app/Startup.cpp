@@ -9,11 +9,14 @@
 #include "ArlApplication.h"
 #include "CDBurnForm.h"
 #include "CDRipForm.h"
+#include "EditorFiles.h"
 #include "ErrorMessage.h"
 #include "MainForm.h"
+#include "PreferencesLogic.h"
 #include "QtPromptHost.h"
 #include "RecordingPromptHost.h"
 #include "ResultCodes.h"
+#include "SettingsEngine.h"
 #include "SingleInstance.h"
 #include "TraceLog.h"
 #include "widgets/ARL32CoolForm.h"
@@ -86,6 +89,12 @@ int RunProgram(int argc, char** argv) {
   TARL32CoolForm::LoadSkinPieces();
   TMainForm mainForm(params);
   if (!mainForm.initialised()) return 1;
+  // The preferences: read at start-up, written back at exit.
+  EngineSettingsBackend settingsEngine;
+  PreferencesLogic preferences(settingsEngine);
+  preferences.Create();
+  mainForm.Files()->SetWorkFolder(preferences.GetTempFolder());
+  mainForm.Files()->SetPreferences(&preferences);
   TCDBurnForm burnForm;
   TCDRipForm ripForm;
   mainForm.SetWindows(&ripForm, &burnForm);
@@ -96,6 +105,8 @@ int RunProgram(int argc, char** argv) {
   QTimer::singleShot(0, [] { Trace("shown"); });
   const int rc = QApplication::exec();
   server.SetReceiver(nullptr);
+  preferences.Destroy();
+  mainForm.Files()->SetPreferences(nullptr);
   TARL32CoolForm::ReleaseSkinPieces();
   return rc;
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "AppBusy.h"
@@ -66,6 +67,17 @@ int TEditorFiles::RunEngineEdit(const std::function<int(eng::EditHandle*)>& oper
     job.state = arl::JobState::Finished;
   } else {
     TProgressBarForm dialog(&form_);
+    // The dialog closes as soon as the operation ends rather than at its next poll. The waiter
+    // is joined before the dialog goes; a wake-up still queued then goes with the dialog.
+    std::thread waiter;
+    try {
+      waiter = std::thread([handle, target = &dialog] {
+        eng::AudioEditWaitForProcess(handle, -1);
+        QMetaObject::invokeMethod(target, &TProgressBarForm::PollNow, Qt::QueuedConnection);
+      });
+    } catch (const std::system_error&) {
+      // Without it the dialog still notices the end at its next poll.
+    }
     dialog.Run(caption, true, [&job, handle](bool cancel) {
       if (cancel) {
         eng::AudioEditCancelPressed(handle);
@@ -82,6 +94,7 @@ int TEditorFiles::RunEngineEdit(const std::function<int(eng::EditHandle*)>& oper
       r.state = job.state.load();
       return r;
     });
+    if (waiter.joinable()) waiter.join();
   }
   const arl::JobState state = job.state.load();
   if (state == arl::JobState::Running || state == arl::JobState::Cancelled) {
@@ -109,7 +122,9 @@ bool TEditorFiles::ApplyEditResult(const std::string& output, bool removeRange, 
   const bool wasMax = d->ZoomLevel() >= d->MaxZoomLevel();
   const uint32_t zoom = d->ZoomLevel();
   const uint32_t left = d->LeftSamplePos();
-  const int code = ed::CommitEditOutput(record.WorkspaceFile, record.UndoFile, output);
+  std::string discarded;
+  const int code = ed::CommitEditOutput(record.WorkspaceFile, record.UndoFile, output, discarded);
+  DeleteLater(discarded);
   if (code != 0) {
     arl::ShowErrorMessage(code);
     RemoveFile(output);
@@ -121,11 +136,10 @@ bool TEditorFiles::ApplyEditResult(const std::string& output, bool removeRange, 
   if (removeRange) {
     displayCode = d->RemoveSampleRange(from, to);
     if (displayCode == 0 && d->TotalSamples() > 0) {
-      const std::string cache = arl::SwapExtension(record.WorkspaceFile, "vtp");
-      d->SavePeakFile(Q(cache));
+      // Written behind the window's back, with the workspace's time so that it counts as current.
       std::error_code ec;
       const auto t = std::filesystem::last_write_time(record.WorkspaceFile, ec);
-      if (!ec) std::filesystem::last_write_time(cache, t, ec);
+      SavePeaksLater(*d, arl::SwapExtension(record.WorkspaceFile, "vtp"), ec ? std::nullopt : std::optional(t));
     }
     if (displayCode != 0) ShowDisplayError(displayCode);
   } else {
@@ -133,8 +147,7 @@ bool TEditorFiles::ApplyEditResult(const std::string& output, bool removeRange, 
   }
   if (d->TotalSamples() > 0) d->DrawWaveform(wasMax ? d->MaxZoomLevel() : zoom, left);
   else d->update();
-  BuildPeaks(record.Overview, record.WorkspaceFile, false, QStringLiteral("Building Overview Peaks..."), true);
-  if (record.Overview->TotalSamples() > 0) record.Overview->DrawWaveform(record.Overview->MaxZoomLevel(), 0);
+  ShowOverview(record, record.WorkspaceFile, false);
   d->SelectNone();
   d->SetCaretPositionBySamples(std::min(caret, d->TotalSamples()));
   ShowPosition(d->CaretPositionBySamples(), 1);
@@ -145,7 +158,7 @@ bool TEditorFiles::ApplyEditResult(const std::string& output, bool removeRange, 
   if (record.ModificationState == 2) record.ModificationState = 1;
   SetItem("FileRevertMenu", record.ModificationState != 3);
   SetItem("FileSaveMenu", true);
-  ed::MakeEmpty(record.RedoFile);
+  DeleteLater(ed::SetAside(record.RedoFile));
   SetItem("EditRedoMenu", false);
   if (record.Info.durationMs == 0 && d->TotalSamples() == 0) SetItem("FileExportMenu", false);
   return true;
@@ -236,7 +249,9 @@ void TEditorFiles::Paste() {
   const bool wasMax = d->ZoomLevel() >= d->MaxZoomLevel();
   const uint32_t zoom = d->ZoomLevel();
   const uint32_t left = d->LeftSamplePos();
-  code = ed::CommitEditOutput(record.WorkspaceFile, record.UndoFile, output);
+  std::string discarded;
+  code = ed::CommitEditOutput(record.WorkspaceFile, record.UndoFile, output, discarded);
+  DeleteLater(discarded);
   if (code != 0) {
     arl::ShowErrorMessage(code);
     RemoveFile(output);
@@ -252,8 +267,7 @@ void TEditorFiles::Paste() {
   }
   BuildPeaks(d, record.WorkspaceFile, false, QStringLiteral("Building Peaks..."), true);
   if (d->TotalSamples() > 0) d->DrawWaveform(wasMax ? d->MaxZoomLevel() : zoom, left);
-  BuildPeaks(record.Overview, record.WorkspaceFile, false, QStringLiteral("Building Overview Peaks..."), true);
-  if (record.Overview->TotalSamples() > 0) record.Overview->DrawWaveform(record.Overview->MaxZoomLevel(), 0);
+  ShowOverview(record, record.WorkspaceFile, false);
   d->SetCaretPositionBySamples(std::min(position, d->TotalSamples()));
   ShowPosition(d->CaretPositionBySamples(), 1);
   SyncScale();
@@ -262,7 +276,7 @@ void TEditorFiles::Paste() {
   UpdateStatus();
   if (record.ModificationState == 2) record.ModificationState = 1;
   RefreshControlState();
-  ed::MakeEmpty(record.RedoFile);
+  DeleteLater(ed::SetAside(record.RedoFile));
   SetItem("EditRedoMenu", false);
 }
 
@@ -637,10 +651,7 @@ void TEditorFiles::Play(bool fromStart) {
 
 void TEditorFiles::StartPlayback(uint32_t first, uint32_t last) {
   if (current_ == nullptr || form_.IsRecording) return;
-  if (form_.IsTestingLevels) {
-    form_.IsTestingLevels = false;
-    eng::AudioStopRecordLevelTest();
-  }
+  if (form_.IsTestingLevels) StopLevelTest();
   if (form_.IsPlaying) {
     if (form_.IsPaused) {
       eng::AudioResume();
@@ -720,10 +731,7 @@ void TEditorFiles::Record() {
     }
   }
   CloseEdits();
-  if (form_.IsTestingLevels) {
-    form_.IsTestingLevels = false;
-    eng::AudioStopRecordLevelTest();
-  }
+  if (form_.IsTestingLevels) StopLevelTest();
   const std::string file = recordInsert_ ? recordFile_ : current_->WorkspaceFile;
   const int code = eng::AudioStartRecord(file.c_str(), current_->Info.sampleRate, current_->Info.bitsPerSample,
                                          current_->Info.channels, form_.RecordSourceIndex);
@@ -804,6 +812,7 @@ void TEditorFiles::StopRecording() {
   form_.SetControlState(7);
   SetItem("FileSaveMenu", true);
   button->SetDown(false);
+  if (AlwaysTestLevels()) StartLevelTest();
 }
 
 void TEditorFiles::StopPlayback() {
@@ -830,6 +839,7 @@ void TEditorFiles::StopPlayback() {
     SyncScale();
   }
   form_.SetControlState(5);
+  if (AlwaysTestLevels()) StartLevelTest();
   arl::SetAppBusy(false);
 }
 
@@ -945,5 +955,3 @@ void TEditorFiles::MeteringTick() {
     clippingTimer_->start();
   }
 }
-
-void TEditorFiles::StartLevelTest() {}

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "AppBusy.h"
+#include "Artwork.h"
 #include "CodeTables.h"
 #include "DiskSpace.h"
 #include "ErrorMessage.h"
@@ -44,6 +45,7 @@
 #include "ImportFromWma.h"
 #include "WmatoWaveForm.h"
 #include "display/Overview.h"
+#include "display/PeakFile.h"
 #include "display/Scale.h"
 #include "display/WaveDisplay.h"
 #include "widgets/ARL32RectBtnEx.h"
@@ -79,13 +81,15 @@ TEditorFiles::TEditorFiles(TMainForm& form) : QObject(&form), form_(form) {
   scale_ = static_cast<arl::TARL32Scale*>(oldScale);
 
   playRecTimer_ = new QTimer(this);
+  playRecTimer_->setObjectName(QStringLiteral("PlayRecTimer"));
   playRecTimer_->setInterval(50);
   connect(playRecTimer_, &QTimer::timeout, this, &TEditorFiles::MeteringTick);
   clippingTimer_ = new QTimer(this);
+  clippingTimer_->setObjectName(QStringLiteral("ClippingTimer"));
   clippingTimer_->setInterval(3000);
   connect(clippingTimer_, &QTimer::timeout, this, [this] {
     clippingTimer_->stop();
-    ResetLevels();
+    ClipLightsOff();
   });
   windowGroup_ = new QActionGroup(this);
 
@@ -120,11 +124,27 @@ TEditorFiles::TEditorFiles(TMainForm& form) : QObject(&form), form_(form) {
     StopPlayback();
     CloseFile(CurrentIndex());
   });
-  on("WavefileCloseMenu", [this] {
-    if (current_ == nullptr) return;
-    StopPlayback();
-    CloseFile(CurrentIndex());
+  // The file-button pop-up menu acts on the file whose button was right-clicked.
+  on("WavefileSelectMenu", [this] {
+    if (TLoadedFilesInfoStruct* r = PopupFile()) emit r->Button->clicked();  // as a click on that button
   });
+  on("WavefileCloseMenu", [this] {
+    TLoadedFilesInfoStruct* r = PopupFile();
+    if (r == nullptr) return;
+    if (r == current_) {
+      StopPlayback();
+      if (form_.IsRecording) {
+        StopRecording();
+        arl::SetAppBusy(false);
+      }
+    }
+    for (std::size_t i = 0; i < files_.size(); ++i)
+      if (files_[i].get() == r) {
+        CloseFile(static_cast<int>(i));
+        break;
+      }
+  });
+  on("FilePreferencesMenu", [this] { EditPreferences(); });
   auto save = [this](int mode) {
     if (current_ == nullptr) return;
     const std::string before = current_->Path;
@@ -208,6 +228,7 @@ TEditorFiles::TEditorFiles(TMainForm& form) : QObject(&form), form_(form) {
   click("PlayButton", [this] { Play(false); });
   click("StartStopRecordingButton", [this] { Record(); });
   click("RecSourceButton", [this] { NextRecordSource(); });
+  click("RecSettingsButton", [this] { RecordingFormatButton(); });
   auto bar = [this](const char* name, auto handler) {
     connect(static_cast<QSlider*>(form_.Control(name)), &QSlider::valueChanged, this, handler);
   };
@@ -237,6 +258,9 @@ TEditorFiles::TEditorFiles(TMainForm& form) : QObject(&form), form_(form) {
 }
 
 bool TEditorFiles::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ContextMenu) {
+    if (auto* button = qobject_cast<TARL32RectBtnEx*>(watched)) popupButton_ = button;  // a file button
+  }
   static const char* const boxes[] = {"PositionBox", "StartSelectionBox", "EndSelectionBox"};
   for (int i = 0; i < 3; ++i) {
     if (watched == form_.Control(boxes[i]) && event->type() == QEvent::MouseButtonPress) {
@@ -265,9 +289,13 @@ bool TEditorFiles::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TEditorFiles::~TEditorFiles() {
+  peakWrites_.Wait();
+  housekeeping_.Wait();
   StopMixer();
   if (form_.IsPlaying) arl::engine::AudioStop();
   if (form_.IsRecording) arl::engine::AudioStopRecord();
+  if (form_.IsTestingLevels) arl::engine::AudioStopRecordLevelTest();
+  form_.IsPlaying = form_.IsRecording = form_.IsTestingLevels = false;
   arl::engine::SetCallbackWindow(nullptr);
   for (auto& job : workspaceJobs_) {
     job->job.state = arl::JobState::Cancelled;
@@ -372,6 +400,10 @@ bool TEditorFiles::CreateControls(TLoadedFilesInfoStruct& record) {
   record.Button->SetDrawBorder(true);
   record.Button->SetColor(QApplication::palette().color(QPalette::Button));
   record.Button->SetDownColor(QColor(0xF5, 0xF5, 0xF5));
+  record.Button->SetUpImage(arl::ButtonPicture(QStringLiteral("file"), "up"));
+  record.Button->SetDisabledImage(arl::ButtonPicture(QStringLiteral("file"), "up"));
+  record.Button->SetDownImage(arl::ButtonPicture(QStringLiteral("file"), "down"));
+  record.Button->SetImageLeftPos(3);
   record.Button->SetCaption(name);
   record.Button->SetCaptionLeftPos(24);
   record.Button->SetCaptionTopPos(2);
@@ -379,6 +411,7 @@ bool TEditorFiles::CreateControls(TLoadedFilesInfoStruct& record) {
   record.Button->SetButtonDownCaptionColor(Qt::black);
   record.Button->SetHint(Q(record.Path));
   record.Button->SetPopupMenu(form_.Menu("WavefileButtonsPopupMenu"));
+  record.Button->installEventFilter(this);
   record.Button->hide();
   connect(record.Button, &TARL32RectBtnEx::clicked, this, [this, r] {
     if (form_.IsRecording) {
@@ -525,10 +558,15 @@ int TEditorFiles::BuildPeaks(TARL32WaveDisplay* control, const std::string& file
     }
   }
   const std::string cache = arl::SwapExtension(S(control->WaveFileName), "vtp");
-  if (cacheAllowed && control->LoadPeakFile(Q(cache)) == 0) return 0;
+  if (cacheAllowed) {
+    peakWrites_.Wait();
+    if (control->LoadPeakFile(Q(cache)) == 0) return 0;
+  }
   int code = control->StartBuildPeaks();
   if (code == 0 && control->PeakBuildRunning()) {
     TProgressBarForm dialog(&form_);
+    // The dialog closes as soon as the cache is committed, not at its next poll.
+    connect(control, &TARL32WaveDisplay::PeakBuildFinished, &dialog, &TProgressBarForm::PollNow);
     dialog.Run(caption, false, [control](bool) {
       TProgressBarForm::PollResult r;
       r.progress = control->PeakBuildProgress();
@@ -541,7 +579,7 @@ int TEditorFiles::BuildPeaks(TARL32WaveDisplay* control, const std::string& file
     ShowDisplayError(code);
     return code;
   }
-  if (control->TotalSamples() > 0) control->SavePeakFile(Q(cache));
+  if (control->TotalSamples() > 0) SavePeaksLater(*control, cache);
   return 0;
 }
 
@@ -561,9 +599,39 @@ int TEditorFiles::RebuildViews(TLoadedFilesInfoStruct& record, bool keepZoom, bo
   } else {
     d->update();
   }
-  code = BuildPeaks(record.Overview, record.WorkspaceFile, false, QStringLiteral("Building Overview Peaks..."), true);
-  if (code != 0) return code;
-  if (record.Overview->TotalSamples() > 0) record.Overview->DrawWaveform(record.Overview->MaxZoomLevel(), 0);
+  return ShowOverview(record, record.WorkspaceFile, false);
+}
+
+void TEditorFiles::DeleteLater(const std::string& path) {
+  if (!path.empty()) housekeeping_.Post(ed::RemoveNameNow(path));
+}
+
+void TEditorFiles::SavePeaksLater(const TARL32WaveDisplay& control, const std::string& path,
+                                  std::optional<fs::file_time_type> stamp) {
+  std::shared_ptr<const arl::display::PeakCache> cache = control.SharedPeakCache();
+  if (cache->Empty()) return;
+  peakWrites_.Post([cache = std::move(cache), path, stamp] {
+    if (arl::display::WritePeakFile(path, *cache) == 0 && stamp) {
+      std::error_code ec;
+      fs::last_write_time(path, *stamp, ec);
+    }
+  });
+}
+
+int TEditorFiles::ShowOverview(TLoadedFilesInfoStruct& record, const std::string& file, bool cacheAllowed) {
+  arl::TARL32Overview* o = record.Overview;
+  int code = o->LoadWaveFile(Q(file));
+  if (code != 0) {
+    ShowDisplayError(code);
+    return code;
+  }
+  // The overview shows the same peaks as the waveform; they are built only when the waveform
+  // has none for this file.
+  if (o->SharePeaksOf(*record.Display) != 0) {
+    code = BuildPeaks(o, file, cacheAllowed, QStringLiteral("Building Overview Peaks..."), false);
+    if (code != 0) return code;
+  }
+  if (o->TotalSamples() > 0) o->DrawWaveform(o->MaxZoomLevel(), 0);
   return 0;
 }
 
@@ -642,9 +710,7 @@ int TEditorFiles::OpenFile(const std::string& path) {
     code = record->Display->DrawWaveform(record->Display->MaxZoomLevel(), 0);
     if (code != 0) ShowDisplayError(code);
   }
-  if (code == 0) code = BuildPeaks(record->Overview, shown, true, QStringLiteral("Building Overview Peaks..."), true);
-  if (code == 0 && record->Overview->TotalSamples() > 0)
-    record->Overview->DrawWaveform(record->Overview->MaxZoomLevel(), 0);
+  if (code == 0) code = ShowOverview(*record, shown, true);
   if (code != 0) {
     undo();
     current_ = previous;
@@ -680,17 +746,11 @@ int TEditorFiles::OpenFile(const std::string& path) {
 int TEditorFiles::FileNew() {
   if (form_.IsRecording) return arl::kCancelled;
   arl::AppBusyScope busy;
-  arl::EngineSettingsBackend engine;
-  arl::RecSettingsLogic logic([&engine](int device, uint32_t rate, int bits, int channels) {
-    return engine.SupportsInputFormat(device, rate, bits, channels);
-  });
-  TRecSettingsForm dialog(logic, &form_);
-  dialog.BuildLists(-1);
-  if (dialog.exec() != QDialog::Accepted) {
+  arl::RecordingFormat format;
+  if (!ChooseRecordingFormat(format)) {
     SetItem("FileExportMenu", false);
     return arl::kCancelled;
   }
-  const arl::RecordingFormat format = logic.chosen();
   std::string name = ed::UntitledName(UntitledCount + 1);
   TLoadedFilesInfoStruct* record = CreateRecord(name, nullptr);
   record->WorkspaceFile = NewTempFile();
@@ -819,21 +879,26 @@ void TEditorFiles::RefreshControlState() {
 // ---- recent files -----------------------------------------------------------------------------
 
 std::vector<std::string> TEditorFiles::RecentFiles() const {
-  std::vector<std::string> list;
-  arl::SettingsStore store(arl::kGroupSettings);
-  if (store.openResult() != arl::kOk) return list;
-  for (std::size_t i = 0; i < ed::kRecentFileCount; ++i)
-    list.push_back(store.ReadString("MRU " + std::to_string(i), std::string()));
-  return list;
+  if (!recentLoaded_) {
+    arl::SettingsStore store(arl::kGroupSettings);
+    recent_.clear();
+    if (store.openResult() == arl::kOk)
+      for (std::size_t i = 0; i < ed::kRecentFileCount; ++i)
+        recent_.push_back(store.ReadString("MRU " + std::to_string(i), std::string()));
+    recentLoaded_ = true;
+  }
+  return recent_;
 }
 
 void TEditorFiles::AddRecent(const std::string& path) {
-  const std::vector<std::string> list = ed::AddRecentFile(RecentFiles(), path);
-  {
+  recent_ = ed::AddRecentFile(RecentFiles(), path);
+  std::vector<std::pair<std::string, std::string>> values;
+  for (std::size_t i = 0; i < recent_.size(); ++i) values.emplace_back("MRU " + std::to_string(i), recent_[i]);
+  // The settings file is synced to disk; that waits behind any large write in progress.
+  housekeeping_.Post([values = std::move(values)] {
     arl::SettingsStore store(arl::kGroupSettings);
-    if (store.openResult() == arl::kOk)
-      for (std::size_t i = 0; i < list.size(); ++i) store.WriteString("MRU " + std::to_string(i), list[i]);
-  }
+    if (store.openResult() == arl::kOk) store.WriteStrings(values);
+  });
   RebuildRecentMenu();
 }
 
@@ -1077,6 +1142,7 @@ int TEditorFiles::CloseFile(int index) {
   }
   CancelWorkspaceCopy(record);
   if (form_.IsPlaying && wasCurrent) StopPlayback();
+  peakWrites_.Wait();
   const std::string workspacePeaks = arl::SwapExtension(record.WorkspaceFile, "vtp");
   std::error_code ec;
   if (record.ModificationState != 2) {
@@ -1088,9 +1154,9 @@ int TEditorFiles::CloseFile(int index) {
       if (!ec) fs::last_write_time(userPeaks, t, ec);
     }
   }
-  RemoveFile(record.WorkspaceFile);
-  RemoveFile(record.UndoFile);
-  RemoveFile(record.RedoFile);
+  DeleteLater(record.WorkspaceFile);
+  DeleteLater(record.UndoFile);
+  DeleteLater(record.RedoFile);
   DestroyRecord(static_cast<std::size_t>(index));
   SetItem("songInfoMenu", !files_.empty());
   SetItem("songInfoButton", !files_.empty());

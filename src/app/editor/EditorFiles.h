@@ -6,12 +6,15 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +22,8 @@
 #include "AudioEngine.h"
 #include "EditorLogic.h"
 #include "Job.h"
+#include "SerialWorker.h"
+#include "RecSettingsLogic.h"
 #include "SongTags.h"
 #include "WaveFormat.h"
 
@@ -27,8 +32,10 @@ class QEvent;
 class QLineEdit;
 class TARL32RectBtnEx;
 class TMainForm;
+class TRecSettingsForm;
 class TWmatoWaveForm;
 namespace arl {
+class PreferencesLogic;
 class TARL32WaveDisplay;
 class TARL32Overview;
 class TARL32Scale;
@@ -128,6 +135,22 @@ class TEditorFiles : public QObject {
   const std::vector<std::string>& RecordSourceNames() const { return recordSourceNames_; }
   void Record();
   void StopRecording();
+  // The input level test (metering without recording) and the preference that keeps it running.
+  void StartLevelTest();
+  void StopLevelTest();
+  bool AlwaysTestLevels() const;
+  // The preferences of this run (not owned); without them the stored settings are read directly.
+  void SetPreferences(arl::PreferencesLogic* preferences) { preferences_ = preferences; }
+  // "Preferences...": the dialog, then the level test and the devices follow what was chosen.
+  void EditPreferences();
+  // The recording format chosen in "Choose Format" (the defaults before that dialog exists).
+  arl::RecordingFormat RecordingFormatChoice() const;
+  // Shows "Choose Format"; true with the chosen format when it closed with OK.
+  bool ChooseRecordingFormat(arl::RecordingFormat& format);
+  // The format button: a new file that has no samples yet takes the chosen format.
+  void RecordingFormatButton();
+  // The file whose button was last right-clicked (the button pop-up menu acts on it).
+  TLoadedFilesInfoStruct* PopupFile() const;
 
   // ---- the window's hooks ----
   bool HandleEvent(QEvent* event);
@@ -172,6 +195,15 @@ class TEditorFiles : public QObject {
   int BuildPeaks(arl::TARL32WaveDisplay* control, const std::string& file, bool cacheAllowed, const QString& caption,
                  bool open);
   int RebuildViews(TLoadedFilesInfoStruct& record, bool keepZoom, bool open);
+  // Loads `file` into the overview with the waveform's peaks (built only when it has none) and
+  // draws the whole file.
+  int ShowOverview(TLoadedFilesInfoStruct& record, const std::string& file, bool cacheAllowed);
+  // Writes the peaks `control` shows to `path` in the background; `stamp` becomes the file's time.
+  // Deletes a file (nothing for ""): its name goes now, its space is given back in the
+  // background (large files take a while to go).
+  void DeleteLater(const std::string& path);
+  void SavePeaksLater(const arl::TARL32WaveDisplay& control, const std::string& path,
+                      std::optional<std::filesystem::file_time_type> stamp = std::nullopt);
   int StartWorkspaceCopy(TLoadedFilesInfoStruct& record, const std::string& source);
   void WorkspaceCopied(WorkspaceJob* job);
   void CancelWorkspaceCopy(TLoadedFilesInfoStruct& record);
@@ -194,7 +226,6 @@ class TEditorFiles : public QObject {
   void OverviewFrameChanged();
   void SetZoomAndFirst(uint32_t zoom, uint32_t first);
   void ResetLevels();
-  void StartLevelTest();
   QLineEdit* EditBox(int which) const;
   arl::editor::Rate ConversionFormat() const;
   void ShowDisplayError(int code);
@@ -202,6 +233,12 @@ class TEditorFiles : public QObject {
   void SetItem(const char* name, bool enabled);
 
   TMainForm& form_;
+  // Peak files are written here; waited for before a peak file is read, moved or removed.
+  arl::SerialWorker peakWrites_;
+  // Deletions of large temporary files and settings writes (synced to disk): nobody waits.
+  arl::SerialWorker housekeeping_;
+  mutable std::vector<std::string> recent_;  // the recent files as written (read once)
+  mutable bool recentLoaded_ = false;
   std::vector<std::unique_ptr<TLoadedFilesInfoStruct>> files_;
   std::vector<std::unique_ptr<WorkspaceJob>> workspaceJobs_;
   TLoadedFilesInfoStruct* current_ = nullptr;
@@ -226,4 +263,10 @@ class TEditorFiles : public QObject {
   bool editsOpen_[3] = {false, false, false};
   int lastLeft_ = 0;
   int lastRight_ = 0;
+  arl::PreferencesLogic* preferences_ = nullptr;
+  std::unique_ptr<arl::RecSettingsLogic> recSettings_;  // "Choose Format", made at its first use
+  std::unique_ptr<TRecSettingsForm> recSettingsForm_;
+  QPointer<TARL32RectBtnEx> popupButton_;  // the file button whose pop-up menu was opened
+  void ClipLightsOff();
+  void ChangeMixerDevices(bool inputChanged, int input, bool outputChanged, int output);
 };

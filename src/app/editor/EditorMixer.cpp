@@ -174,3 +174,39 @@ void TEditorFiles::WriteBalance(bool recording) {
   if (recording) mix::SetCurrentInputVolSetting(2, values);
   else mix::SetCurrentOutputVolSetting(2, values);
 }
+
+void TEditorFiles::ChangeMixerDevices(bool inputChanged, int input, bool outputChanged, int output) {
+  if (inputChanged) {
+    auto* sourceLabel = static_cast<QLabel*>(form_.Control("RecordingSourceLabel"));
+    const int code = SelectWithFallback(true, mix::GetNumberOfInputDevices(), input);
+    if (code != 0) {
+      sourceLabel->clear();
+      ShowMixerError(code);
+    } else {
+      recordSourceNames_.clear();
+      int count = 0;
+      if (mix::GetNumberOfInputSources(&count) == 0) {
+        for (int i = 0; i < count; ++i) {
+          char name[mix::kSourceNameBytes] = {};
+          if (mix::GetInputSourceDescription(i, name) != 0) break;
+          recordSourceNames_.emplace_back(name);
+        }
+      }
+      int index = 0;
+      if (mix::GetMicrophoneSourceIndex(&index) != 0 || index < 0) index = 0;
+      mix::SelectInputSource(index);
+      form_.RecordSourceIndex = index;
+      if (index < static_cast<int>(recordSourceNames_.size()))
+        sourceLabel->setText(QString::fromLocal8Bit(recordSourceNames_[static_cast<std::size_t>(index)].c_str()));
+      else
+        sourceLabel->clear();
+      ReadRecordBars();
+    }
+  }
+  if (outputChanged) {
+    StopPlayback();
+    const int code = SelectWithFallback(false, mix::GetNumberOfOutputDevices(), output);
+    if (code != 0) ShowMixerError(code);
+    else ReadPlaybackBars();
+  }
+}

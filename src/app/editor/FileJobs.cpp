@@ -8,6 +8,11 @@
 #include <system_error>
 #include <vector>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "TempFiles.h"
 
 namespace arl::editor {
@@ -123,11 +128,50 @@ unsigned long long FileSizeOf(const std::string& path) {
   return ec ? 0ULL : static_cast<unsigned long long>(size);
 }
 
-int CommitEditOutput(const std::string& workspace, const std::string& undo, const std::string& output) {
-  if (!MoveFileReplacing(workspace, undo)) return 177;
+std::function<void()> RemoveNameNow(const std::string& path) {
+#if defined(__unix__) || defined(__APPLE__)
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    if (::unlink(path.c_str()) == 0) return [fd] { ::close(fd); };
+    ::close(fd);
+  }
+#endif
+  return [path] {
+    std::error_code ec;
+    fs::remove(path, ec);
+  };
+}
+
+std::string SetAside(const std::string& path) {
+  std::error_code ec;
+  if (FileSizeOf(path) == 0) return {};
+  for (unsigned k = 0; k < 1000; ++k) {
+    const std::string aside = path + ".old" + std::to_string(k);
+    if (fs::exists(aside, ec) || ec) continue;
+    fs::rename(path, aside, ec);
+    if (ec) break;
+    MakeEmpty(path);
+    return aside;
+  }
+  MakeEmpty(path);
+  return {};
+}
+
+int CommitEditOutput(const std::string& workspace, const std::string& undo, const std::string& output,
+                     std::string& discarded) {
+  discarded = SetAside(undo);
+  // On failure the files are put back as they were, the undo file's content included.
+  auto restoreUndo = [&] {
+    if (!discarded.empty() && MoveFileReplacing(discarded, undo)) discarded.clear();
+  };
+  if (!MoveFileReplacing(workspace, undo)) {
+    restoreUndo();
+    return 177;
+  }
   if (!MoveFileReplacing(output, workspace)) {
     MoveFileReplacing(undo, workspace);
     MakeEmpty(undo);
+    restoreUndo();
     return 137;
   }
   return 0;

@@ -3,6 +3,7 @@
 // of a user's file, and the moves of an edit, an undo and a redo. No widgets.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Job.h"
@@ -32,9 +33,22 @@ int ReplaceWithFinishedCopy(const std::string& partial, const std::string& desti
 // across volumes. True on success.
 bool MoveFileReplacing(const std::string& from, const std::string& to);
 
+// Removes `path` from its folder at once and returns what gives its space back, to be run later
+// (on a worker): freeing the blocks of a large file takes the file system a while. Where the
+// system allows, the file is held open while its name is removed, and closing it frees it.
+std::function<void()> RemoveNameNow(const std::string& path);
+
+// Renames a non-empty file to a new name beside it and leaves an empty file under its own name;
+// returns the new name for the caller to delete when it suits ("" when the file was missing or
+// already empty, or could not be renamed — then it has been emptied in place). Deleting a large
+// file takes the file system a while; this way nobody waits for it.
+std::string SetAside(const std::string& path);
+
 // Applies an edit's output: workspace → undo (177 on failure), output → workspace (on failure the
-// undo file goes back to the workspace, 137). 0 on success.
-int CommitEditOutput(const std::string& workspace, const std::string& undo, const std::string& output);
+// undo file goes back to the workspace, 137). 0 on success. The undo file's previous content is
+// set aside (see SetAside) and its new name stored in `discarded` for the caller to delete.
+int CommitEditOutput(const std::string& workspace, const std::string& undo, const std::string& output,
+                     std::string& discarded);
 // Undo: workspace → redo (133), undo → workspace (178). Redo: workspace → undo (133), redo →
 // workspace (179). 0 on success. The moved-from file is left as an empty file so the record
 // keeps owning three temporary names.

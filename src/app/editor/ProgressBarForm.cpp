@@ -64,6 +64,10 @@ void TProgressBarForm::Tick() {
   ProgressBar->setValue(std::clamp(r.progress, 0, 100));
 }
 
+void TProgressBarForm::PollNow() {
+  if (ProgressStatusTimer->isActive()) Tick();
+}
+
 void TProgressBarForm::reject() {
   // Cancel, Escape or closing while the timer still runs: ask the job to stop.
   if (!done_ && ProgressStatusTimer->isActive()) {

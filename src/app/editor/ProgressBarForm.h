@@ -33,6 +33,9 @@ class TProgressBarForm : public QDialog {
   QPushButton* CancelButton = nullptr;
   QTimer* ProgressStatusTimer = nullptr;
 
+  // Polls at once instead of at the next tick (connected to a job's completion signal).
+  void PollNow();
+
   // The dialog currently shown (for tests that press Cancel), or nullptr.
   static TProgressBarForm* Active();
 

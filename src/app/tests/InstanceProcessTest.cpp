@@ -218,6 +218,7 @@ class BusyFirstTest : public InstanceTest {
   void SetUp() override {
     InstanceTest::SetUp();
     arl::SetSettingsFile(dir_.file("settings.ini"));
+    arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", false);  // no sound server here
     arl::SetAppBusy(false);
     form_ = std::make_unique<TMainForm>();
     burn_ = std::make_unique<TCDBurnForm>();

@@ -38,6 +38,8 @@ class MainFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     arl::SetSettingsFile(dir_.file("settings.ini"));
+    // No sound server here: the input level test stays off.
+    arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", false);
     arl::ColorSchemes() = arl::DefaultColorSchemeTable();
     arl::SetAppBusy(false);
     TARL32CoolForm::LoadSkinPieces();

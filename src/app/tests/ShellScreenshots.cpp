@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   const QDir out(QString::fromLocal8Bit(argv[1]));
   QTemporaryDir settings;
   arl::SetSettingsFile(settings.filePath(QStringLiteral("settings.ini")).toStdString());
+  arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", false);  // no sound server needed
   TARL32CoolForm::LoadSkinPieces();
   TMainForm editor;
   TCDBurnForm burn;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "EditorLogic.h"
@@ -154,10 +155,12 @@ TEST(FileJobs, EditUndoRedoJuggling) {
   ed::MakeEmpty(undo);
   ed::MakeEmpty(redo);
   arltest::WriteBytes(out, {2, 2, 2});
-  ASSERT_EQ(ed::CommitEditOutput(ws, undo, out), 0);
+  std::string aside;
+  ASSERT_EQ(ed::CommitEditOutput(ws, undo, out, aside), 0);
   EXPECT_EQ(arltest::ReadBytes(ws), (std::vector<uint8_t>{2, 2, 2}));
   EXPECT_EQ(arltest::ReadBytes(undo), (std::vector<uint8_t>{1, 1}));
   EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(aside, "");  // the undo file was empty: nothing to delete
   ASSERT_EQ(ed::UndoFiles(ws, undo, redo), 0);
   EXPECT_EQ(arltest::ReadBytes(ws), (std::vector<uint8_t>{1, 1}));
   EXPECT_EQ(arltest::ReadBytes(redo), (std::vector<uint8_t>{2, 2, 2}));
@@ -166,12 +169,36 @@ TEST(FileJobs, EditUndoRedoJuggling) {
   EXPECT_EQ(arltest::ReadBytes(ws), (std::vector<uint8_t>{2, 2, 2}));
   EXPECT_EQ(arltest::ReadBytes(undo), (std::vector<uint8_t>{1, 1}));
   EXPECT_EQ(ed::FileSizeOf(redo), 0u);
-  // A missing output restores the workspace from the undo copy: 137.
-  EXPECT_EQ(ed::CommitEditOutput(ws, undo, dir.file("none")), 137);
+  // A missing output restores the workspace and the undo file: 137, nothing set aside.
+  EXPECT_EQ(ed::CommitEditOutput(ws, undo, dir.file("none"), aside), 137);
   EXPECT_EQ(arltest::ReadBytes(ws), (std::vector<uint8_t>{2, 2, 2}));
-  // A missing workspace cannot become the undo file: 177; undo/redo report 133.
+  EXPECT_EQ(arltest::ReadBytes(undo), (std::vector<uint8_t>{1, 1}));
+  EXPECT_EQ(aside, "");
+  // A second edit sets the old undo content aside under a new name for the caller to delete.
+  arltest::WriteBytes(out, {3});
+  ASSERT_EQ(ed::CommitEditOutput(ws, undo, out, aside), 0);
+  ASSERT_NE(aside, "");
+  EXPECT_EQ(fs::path(aside).parent_path(), fs::path(undo).parent_path());
+  EXPECT_EQ(arltest::ReadBytes(aside), (std::vector<uint8_t>{1, 1}));
+  EXPECT_EQ(arltest::ReadBytes(undo), (std::vector<uint8_t>{2, 2, 2}));
+  EXPECT_EQ(arltest::ReadBytes(ws), (std::vector<uint8_t>{3}));
+  EXPECT_EQ(ed::SetAside(dir.file("missing")), "");
+  const std::string again = ed::SetAside(undo);
+  EXPECT_NE(again, aside);
+  EXPECT_EQ(arltest::ReadBytes(again), (std::vector<uint8_t>{2, 2, 2}));
+  EXPECT_EQ(ed::FileSizeOf(undo), 0u);
+  EXPECT_TRUE(fs::exists(undo));
+  // A file set aside is deleted by name at once; what frees its space runs later.
+  const std::function<void()> release = ed::RemoveNameNow(aside);
+  EXPECT_FALSE(fs::exists(aside));
+  release();
+  ed::RemoveNameNow(dir.file("missing"))();  // nothing to remove: harmless
+  // A missing workspace cannot become the undo file: 177 and the undo file keeps its content;
+  // undo/redo report 133.
+  arltest::WriteBytes(undo, {4});
   fs::remove(ws);
-  EXPECT_EQ(ed::CommitEditOutput(ws, undo, out), 177);
+  EXPECT_EQ(ed::CommitEditOutput(ws, undo, out, aside), 177);
+  EXPECT_EQ(arltest::ReadBytes(undo), (std::vector<uint8_t>{4}));
   EXPECT_EQ(ed::UndoFiles(ws, undo, redo), 133);
   EXPECT_EQ(ed::RedoFiles(ws, undo, redo), 133);
 }

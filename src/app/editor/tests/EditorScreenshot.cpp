@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   const QDir out(QString::fromLocal8Bit(argv[1]));
   QTemporaryDir work;
   arl::SetSettingsFile(work.filePath(QStringLiteral("settings.ini")).toStdString());
+  arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", false);  // no sound server needed
   const std::string tone = work.filePath(QStringLiteral("tone.wav")).toStdString();
   if (!WriteTone(tone)) {
     std::fprintf(stderr, "cannot write the tone file\n");

@@ -14,7 +14,9 @@
 #include <filesystem>
 
 #include "AppBusy.h"
+#include "AudioEngine.h"
 #include "CDBurnForm.h"
+#include "CodeTables.h"
 #include "CDRipForm.h"
 #include "ColorScheme.h"
 #include "EditorFiles.h"
@@ -35,6 +37,8 @@
 #include "Mp3Wav.h"
 #include "WmaStreamBinding.h"
 #include <QPushButton>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include "ProgressBarForm.h"
 #include <QTimer>
 #include <QDialog>
@@ -89,6 +93,8 @@ class EditorWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     arl::SetSettingsFile(dir_.file("settings.ini"));
+    // No sound server here: the input level test stays off.
+    arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", false);
     arl::ColorSchemes() = arl::DefaultColorSchemeTable();
     arl::SetAppBusy(false);
     fs::create_directory(dir_.path() / "work");
@@ -564,6 +570,123 @@ TEST_F(EditorWindowTest, SongInformationTravelsWithTheSavedFile) {
   EXPECT_EQ(saved.id3v2->Title, "Evening Tone");
   EXPECT_EQ(ReadMonoWave(dir_.file("copy.wav")), Samples(4000));
   EXPECT_EQ(arl::ReadWaveSongTags(path).id3v2->Title, "Morning Tone");  // the opened file is untouched
+}
+
+// The pop-up menu of a file button acts on the button that was right-clicked, whichever file is
+// current.
+TEST_F(EditorWindowTest, FileButtonMenuActsOnTheRightClickedButton) {
+  arl::ScriptedPrompts prompts;
+  for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+    WriteMonoWave(dir_.file(name), Samples(4000));
+    ASSERT_EQ(files()->OpenFile(dir_.file(name)), 0);
+    WaitForWorkspace();
+  }
+  auto record = [this](const char* name) -> TLoadedFilesInfoStruct* {
+    for (const auto& r : files()->LoadedFiles())
+      if (fs::path(r->Path).filename() == name) return r.get();
+    return nullptr;
+  };
+  QMenu* menu = form_->Menu("WavefileButtonsPopupMenu");
+  // Right-clicks the file's button and chooses the item of its menu.
+  auto choose = [&](const char* name, const char* item) {
+    ASSERT_NE(record(name), nullptr) << name;
+    TARL32RectBtnEx* button = record(name)->Button;
+    ASSERT_EQ(button->PopupMenu(), menu);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(button, &click);
+    EXPECT_TRUE(menu->isVisible());
+    form_->Item(item)->trigger();
+    menu->hide();
+    QApplication::processEvents();
+  };
+  ASSERT_EQ(files()->CurrentFile(), record("c.wav"));
+  choose("a.wav", "WavefileSelectMenu");
+  EXPECT_EQ(files()->CurrentFile(), record("a.wav"));
+  EXPECT_TRUE(record("a.wav")->Button->Down());
+  EXPECT_FALSE(record("c.wav")->Button->Down());
+  EXPECT_EQ(form_->windowTitle(), QStringLiteral("Veltrane Auralith: a.wav"));
+  // Closing a file that is not current keeps the current one.
+  choose("b.wav", "WavefileCloseMenu");
+  ASSERT_EQ(files()->LoadedFiles().size(), 2u);
+  EXPECT_EQ(record("b.wav"), nullptr);
+  EXPECT_EQ(files()->CurrentFile(), record("a.wav"));
+  // The buttons close up: c.wav now sits second.
+  EXPECT_EQ(record("c.wav")->Button->property("tag").toInt(), 1);
+  EXPECT_EQ(record("c.wav")->Button->x(), record("a.wav")->Button->width());
+  // Closing the current file through its button makes the last one current.
+  choose("a.wav", "WavefileCloseMenu");
+  ASSERT_EQ(files()->LoadedFiles().size(), 1u);
+  EXPECT_EQ(files()->CurrentFile(), record("c.wav"));
+  // "Select" on the current file changes nothing.
+  choose("c.wav", "WavefileSelectMenu");
+  EXPECT_EQ(files()->CurrentFile(), record("c.wav"));
+  EXPECT_TRUE(record("c.wav")->Button->Down());
+  EXPECT_TRUE(prompts.numbers().empty());
+  EXPECT_FALSE(form_->IsTestingLevels);  // the preference is off in this fixture
+}
+
+TEST_F(EditorWindowTest, FileButtonsShowTheirPicturesBesideTheName) {
+  WriteMonoWave(dir_.file("a.wav"), Samples(4000));
+  WriteMonoWave(dir_.file("b.wav"), Samples(4000));
+  ASSERT_EQ(files()->OpenFile(dir_.file("a.wav")), 0);
+  ASSERT_EQ(files()->OpenFile(dir_.file("b.wav")), 0);
+  TARL32RectBtnEx* up = files()->LoadedFiles()[0]->Button;
+  TARL32RectBtnEx* down = files()->LoadedFiles()[1]->Button;
+  ASSERT_FALSE(up->UpImage().isNull());
+  ASSERT_FALSE(up->DownImage().isNull());
+  EXPECT_EQ(up->DisabledImage().toImage(), up->UpImage().toImage());
+  EXPECT_NE(up->DownImage().toImage(), up->UpImage().toImage());
+  EXPECT_EQ(up->ImageLeftPos(), 3);
+  // The picture fits between its left edge and the caption, within the button's height.
+  EXPECT_LE(up->ImageLeftPos() + up->UpImage().width(), up->CaptionLeftPos());
+  EXPECT_LE(up->UpImage().height(), up->height());
+  // What is drawn: the current file's button shows the down picture, the other the up one.
+  auto drawnPicture = [](TARL32RectBtnEx* b, const QPixmap& picture) {
+    const QImage shot = b->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const int y = static_cast<int>(std::lround((b->height() - picture.height()) / 2.0));
+    return shot.copy(b->ImageLeftPos(), y, picture.width(), picture.height());
+  };
+  const QImage shownUp = drawnPicture(up, up->UpImage());
+  const QImage shownDown = drawnPicture(down, down->DownImage());
+  EXPECT_FALSE(up->Down());
+  EXPECT_TRUE(down->Down());
+  EXPECT_NE(shownUp, shownDown);
+  // The picture's opaque pixels are on the button as they are in the picture.
+  const QImage picture = down->DownImage().toImage().convertToFormat(QImage::Format_ARGB32);
+  int opaque = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (qAlpha(picture.pixel(x, y)) == 255) {
+        ++opaque;
+        EXPECT_EQ(shownDown.pixel(x, y) & 0xFFFFFFu, picture.pixel(x, y) & 0xFFFFFFu) << x << "," << y;
+      }
+  EXPECT_GT(opaque, 50);
+}
+
+// Without a sound server the level test cannot start: with the preference on, showing the
+// window shows the engine's error once and leaves the meters off.
+TEST_F(EditorWindowTest, LevelTestThatCannotStartShowsTheEngineErrorAtShow) {
+  const int code = arl::engine::AudioStartRecordLevelTest(44100, 16, 2);
+  if (code == 0) {
+    arl::engine::AudioStopRecordLevelTest();
+    GTEST_SKIP() << "a sound server is reachable here";
+  }
+  EXPECT_FALSE(form_->IsTestingLevels);
+  arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", true);
+  arl::ScriptedPrompts prompts;
+  form_->hide();
+  form_->show();
+  QApplication::processEvents();
+  EXPECT_EQ(prompts.numbers(), (std::vector<int>{arl::EngineCodeToMessage(code)}));
+  EXPECT_NE(arl::EngineCodeToMessage(code), 0);
+  EXPECT_FALSE(form_->IsTestingLevels);
+  EXPECT_FALSE(form_->findChild<QTimer*>(QStringLiteral("PlayRecTimer"))->isActive());
+  EXPECT_FALSE(arl::AppBusy());
+  // With it off, showing the window again asks nothing.
+  arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", false);
+  form_->hide();
+  form_->show();
+  EXPECT_EQ(prompts.numbers().size(), 1u);
 }
 
 }  // namespace
