@@ -60,7 +60,9 @@ bool Measure(const std::string& program, const fs::path& work, bool withMemory, 
                                   "HOME=" + work.string()};
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
-    if (entry.rfind("PATH=", 0) == 0 || entry.rfind("LANG=", 0) == 0) env.push_back(entry);
+    if (entry.rfind("PATH=", 0) == 0 || entry.rfind("LANG=", 0) == 0 || entry.rfind("PULSE_SERVER=", 0) == 0 ||
+        entry.rfind("PULSE_COOKIE=", 0) == 0)
+      env.push_back(entry);
   }
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
@@ -107,6 +109,18 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The program starts its audio at once: measure it against a sound server of its own, as
+  // a user's desktop has one (scripts/with-pulse.sh starts a private one and stops it).
+  if (std::getenv("PULSE_SERVER") == nullptr && std::getenv("ARL_PULSE_WRAPPED") == nullptr) {
+    setenv("ARL_PULSE_WRAPPED", "1", 1);
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    const std::string wrapper = (fs::path(ARL_SOURCE_DIR) / "scripts/with-pulse.sh").string();
+    std::vector<char*> args = {const_cast<char*>(wrapper.c_str()), const_cast<char*>(self.c_str())};
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execv(wrapper.c_str(), args.data());
+    std::printf("note: no private sound server (%s); measuring without one\n", wrapper.c_str());
+  }
   int runs = 9;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));

@@ -254,8 +254,11 @@ int main(int argc, char** argv) {
       std::vector<double> cps, cuts, gaps;
       const std::string copy = (dir / "copy.wav").string();
       for (int i = 0; i < 3; ++i) {
+        // Each side starts with nothing left to write back from the run before.
+        TimeCommand("sync");
         cps.push_back(TimeCommand("cp " + Quote(wav) + " " + Quote(copy)));
         fs::remove(copy);
+        TimeCommand("sync");
         double seconds = 0, gap = 0, at = 0;
         bench.Cut(lo, lo + range, seconds, gap, at);
         std::printf("cut run %d: %.3f s; longest event-loop gap %.1f ms, starting %.1f ms after the command\n", i + 1,
