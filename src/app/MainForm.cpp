@@ -160,9 +160,9 @@ void TMainForm::LateInitialisation() {
   Item("FileExportMenu")->setVisible(true);
   Item("ToolsTessalyMenu")->setVisible(true);
   static_cast<QLabel*>(Control("RecordingSourceLabel"))->clear();
-  // The mixer starts with the preferred devices (the server's defaults until the preferences
-  // hand theirs over); the layout follows the window (FormResize).
-  if (files_ != nullptr) files_->StartMixer(-1, -1);
+  // The mixer starts with the preferred devices (the server's defaults without preferences);
+  // the layout follows the window (FormResize).
+  if (files_ != nullptr) files_->StartMixerWithPreferences();
   FormResize();
 }
 

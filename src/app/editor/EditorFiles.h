@@ -128,6 +128,8 @@ class TEditorFiles : public QObject {
   // Mixer start-up with the preferred devices (-1: the server's defaults): 0, 194 without
   // output devices, or the mixer code shown. StopMixer releases it (also on destruction).
   int StartMixer(int inputDevice, int outputDevice);
+  // The same with the devices chosen in the preferences, when there are preferences.
+  int StartMixerWithPreferences();
   void StopMixer();
   void NextRecordSource();
   void ReadPlaybackBars();

@@ -7,6 +7,7 @@
 #include "ErrorMessage.h"
 #include "MainForm.h"
 #include "Mixer.h"
+#include "PreferencesLogic.h"
 #include "ResultCodes.h"
 #include "SettingsStore.h"
 #include "VolumeMapping.h"
@@ -32,6 +33,11 @@ void ShowMixerError(int code) {
 }
 
 }  // namespace
+
+int TEditorFiles::StartMixerWithPreferences() {
+  if (preferences_ == nullptr) return StartMixer(-1, -1);
+  return StartMixer(preferences_->GetInputDeviceIndex(), preferences_->GetOutputDeviceIndex());
+}
 
 int TEditorFiles::StartMixer(int inputDevice, int outputDevice) {
   recordSourceNames_.clear();

@@ -43,6 +43,7 @@
 #include <QTimer>
 #include <QDialog>
 #include <cstdlib>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -460,6 +461,119 @@ TEST_F(EditorWindowTest, RevertAndAdoptedFiles) {
   EXPECT_EQ(ReadMonoWave(dir_.file("kept.wav")), Samples(3000));
   EXPECT_FALSE(fs::exists(handed));  // the adopted workspace went with the file
   EXPECT_EQ(files()->LoadedFiles().size(), 1u);
+}
+
+// Paste over a selection replaces exactly the selection; a cut of the whole file leaves an
+// empty file that undo brings back; the read-outs switch units at 44100 Hz.
+TEST_F(EditorWindowTest, PasteOverASelectionWholeFileCutAndReadOutsAt44100) {
+  const std::vector<int16_t> original = Samples(88200);
+  const std::string path = dir_.file("cd.wav");
+  WriteMonoWave(path, original, 44100);
+  arl::ScriptedPrompts prompts;
+  ASSERT_EQ(files()->OpenFile(path), 0);
+  WaitForWorkspace();
+
+  // Samples, then minutes and seconds: one second is 44100 samples.
+  form_->Item("ViewPositionDisplaySamplesMenu")->trigger();
+  Type("PositionBox", "PositionMaskEdit", QStringLiteral("00044100"));
+  form_->Item("ViewPositionDisplayMinSecMenu")->trigger();
+  EXPECT_EQ(Text("PositionBox"), QStringLiteral("000:01:000"));
+  Type("PositionBox", "PositionMaskEdit", QStringLiteral("000:01:500"));
+  EXPECT_EQ(display()->CaretPositionBySamples(), 66150u);
+  form_->Item("ViewPositionDisplaySamplesMenu")->trigger();
+  EXPECT_EQ(Text("PositionBox"), QStringLiteral("00066150"));
+
+  // Copy [100, 300), select [1000, 1500) and paste over it.
+  Type("StartSelectionBox", "StartSelectionMaskEdit", QStringLiteral("00000100"));
+  Type("EndSelectionBox", "EndSelectionMaskEdit", QStringLiteral("00000300"));
+  Trigger("EditCopyMenu");
+  Type("StartSelectionBox", "StartSelectionMaskEdit", QStringLiteral("00001000"));
+  Type("EndSelectionBox", "EndSelectionMaskEdit", QStringLiteral("00001500"));
+  Trigger("EditPasteMenu");
+  std::vector<int16_t> expected(original.begin(), original.begin() + 1000);
+  expected.insert(expected.end(), original.begin() + 100, original.begin() + 300);
+  expected.insert(expected.end(), original.begin() + 1500, original.end());
+  EXPECT_EQ(ReadMonoWave(files()->CurrentFile()->WorkspaceFile), expected);
+  EXPECT_EQ(display()->TotalSamples(), expected.size());
+
+  // The whole file cut: nothing left to show; undo brings it back.
+  Trigger("EditSelectAllMenu");
+  Trigger("EditCutMenu");
+  EXPECT_EQ(display()->TotalSamples(), 0u);
+  EXPECT_TRUE(ReadMonoWave(files()->CurrentFile()->WorkspaceFile).empty());
+  EXPECT_EQ(files()->CurrentFile()->Overview->TotalSamples(), 0u);
+  Trigger("EditUndoMenu");
+  EXPECT_EQ(ReadMonoWave(files()->CurrentFile()->WorkspaceFile), expected);
+  EXPECT_EQ(display()->TotalSamples(), expected.size());
+  EXPECT_TRUE(prompts.numbers().empty());
+  EXPECT_FALSE(arl::AppBusy());
+  prompts.AnswerBox(arl::PromptAnswer::No);
+  Trigger("FileCloseMenu");
+}
+
+// A cut cancelled under its progress dialog changes nothing and leaves no output behind.
+TEST_F(EditorWindowTest, CancellingALongCutChangesNothing) {
+  const std::string path = dir_.file("long.wav");
+  WriteMonoWave(path, Samples(60'000'000));
+  arl::ScriptedPrompts prompts;
+  ASSERT_EQ(files()->OpenFile(path), 0);
+  WaitForWorkspace();
+  const std::set<fs::path> before = [&] {
+    std::set<fs::path> names;
+    for (const auto& e : fs::directory_iterator(dir_.path() / "work")) names.insert(e.path());
+    return names;
+  }();
+  form_->Item("ViewPositionDisplaySamplesMenu")->trigger();
+  Type("StartSelectionBox", "StartSelectionMaskEdit", QStringLiteral("00001000"));
+  Type("EndSelectionBox", "EndSelectionMaskEdit", QStringLiteral("59000000"));
+  bool sawDialog = false;
+  QTimer::singleShot(0, [&sawDialog] {
+    if (TProgressBarForm* dialog = TProgressBarForm::Active()) {
+      sawDialog = dialog->windowTitle() == QStringLiteral("Cut...");
+      dialog->CancelButton->click();
+    }
+  });
+  Trigger("EditCutMenu");
+  if (!sawDialog) GTEST_SKIP() << "the cut ended before it could be cancelled";
+  EXPECT_EQ(prompts.numbers(), (std::vector<int>{129}));  // "User has aborted the process."
+  EXPECT_EQ(display()->TotalSamples(), 60'000'000u);
+  EXPECT_EQ(fs::file_size(files()->CurrentFile()->WorkspaceFile), fs::file_size(path));
+  EXPECT_FALSE(form_->Item("EditUndoMenu")->isEnabled());
+  EXPECT_EQ(files()->CurrentFile()->ModificationState, 2);
+  std::set<fs::path> after;
+  for (const auto& e : fs::directory_iterator(dir_.path() / "work")) after.insert(e.path());
+  EXPECT_EQ(after, before);  // the partial output is gone
+  EXPECT_FALSE(arl::AppBusy());
+}
+
+// A peak file newer than its WAV file is used as it is, without building the peaks again.
+TEST_F(EditorWindowTest, ReopeningUsesThePeakFileWithoutARebuild) {
+  const std::string path = dir_.file("p.wav");
+  WriteMonoWave(path, Samples(3200));  // 100 blocks of 32 frames
+  arl::ScriptedPrompts prompts;
+  ASSERT_EQ(files()->OpenFile(path), 0);
+  WaitForWorkspace();
+  const int16_t firstMax = display()->PeakCacheData().channels[0][0].max;
+  Trigger("FileCloseMenu");
+  ASSERT_TRUE(fs::exists(dir_.file("p.vtp")));
+  // A peak file that could not come from the samples: every block (-7, 7).
+  std::vector<uint8_t> vtp;
+  arltest::PutU16(vtp, 1);
+  arltest::PutU32(vtp, 100);
+  for (int i = 0; i < 100; ++i) {
+    arltest::PutU16(vtp, static_cast<uint16_t>(-7));
+    arltest::PutU16(vtp, 7);
+  }
+  arltest::WriteBytes(dir_.file("p.vtp"), vtp);
+  fs::last_write_time(dir_.file("p.vtp"), fs::last_write_time(path) + std::chrono::seconds(5));
+  ASSERT_EQ(files()->OpenFile(path), 0);
+  ASSERT_EQ(display()->PeakCacheData().Blocks(), 100u);
+  EXPECT_EQ(display()->PeakCacheData().channels[0][0], (arl::display::PeakPair{-7, 7}));
+  EXPECT_NE(firstMax, 7);
+  // The overview shows the same peaks.
+  EXPECT_EQ(&files()->CurrentFile()->Overview->PeakCacheData(), &display()->PeakCacheData());
+  WaitForWorkspace();
+  EXPECT_TRUE(prompts.numbers().empty());
 }
 
 TEST_F(EditorWindowTest, CancellingThePreparationLeavesTheFileReadOnly) {
