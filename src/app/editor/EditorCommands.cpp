@@ -197,6 +197,8 @@ void TEditorFiles::Cut(bool toFile) {
   if (toFile && !AskWaveFile(clip)) return;
   const std::string output = NewTempFile();
   const std::string ws = current_->WorkspaceFile;
+  // The display's peaks without the range are worked out while the engine cuts the file.
+  current_->Display->PrepareSampleRangeRemoval(sel.lo, sel.hi);
   const int code = RunEngineEdit(
       [&](eng::EditHandle* h) {
         return toFile ? eng::AudioCutInFile(ws.c_str(), sel.lo, sel.hi, 1, h, 0, clip.c_str(), output.c_str())
@@ -204,6 +206,7 @@ void TEditorFiles::Cut(bool toFile) {
       },
       QStringLiteral("Cut..."));
   if (code != 0) {
+    current_->Display->DropPreparedRemoval();
     RemoveFile(output);
     return;
   }
@@ -304,8 +307,10 @@ void TEditorFiles::EditSelectionInto(const SelectionEdit& operation, const QStri
   if (sel.empty()) return;
   const std::string output = NewTempFile();
   const std::string ws = current_->WorkspaceFile;
+  if (removesRange) current_->Display->PrepareSampleRangeRemoval(sel.lo, sel.hi);
   const int code = RunEngineEdit([&](eng::EditHandle* h) { return operation(ws, sel.lo, sel.hi, h, output); }, caption);
   if (code != 0) {
+    current_->Display->DropPreparedRemoval();
     RemoveFile(output);
     return;
   }

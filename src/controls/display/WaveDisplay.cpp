@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <stdexcept>
+#include <system_error>
 
 #include "DisplayMath.h"
 #include "PeakFile.h"
@@ -224,6 +225,7 @@ void TARL32WaveDisplay::ResetView() {
 int TARL32WaveDisplay::LoadWaveFile(const QString& fileName) {
   if (fileName.isEmpty()) return 0;
   StopWorker();
+  DropPreparedRemoval();
   if (normal_.size() != size()) {
     if (!ResizeBitmaps(width(), height())) return Fail(kDisplayDrawFailed);
     DrawEmptyView(normal_);
@@ -481,6 +483,7 @@ void TARL32WaveDisplay::resizeEvent(QResizeEvent* event) {
 
 void TARL32WaveDisplay::Clear() {
   StopWorker();
+  DropPreparedRemoval();
   caret_->hide();
   ResetView();
   totalSamples_ = 0;
@@ -576,15 +579,51 @@ int TARL32WaveDisplay::LoadPeakFile(const QString& fileName) {
   return Fail(code);
 }
 
+void TARL32WaveDisplay::PrepareSampleRangeRemoval(uint32_t from, uint32_t to) {
+  DropPreparedRemoval();
+  if (cache_->Empty()) return;
+  PreparedRemoval job;
+  job.from = from;
+  job.to = to;
+  job.oldTotal = totalSamples_;
+  job.source = cache_;
+  try {
+    prepared_ = std::async(std::launch::async, [job = std::move(job)]() mutable {
+      try {
+        auto cache = std::make_shared<PeakCache>();
+        if (RemoveRangeFromCache(*job.source, job.from, job.to, job.oldTotal, job.newTotal, *cache))
+          job.result = std::move(cache);
+      } catch (const std::bad_alloc&) {
+      }
+      return std::move(job);
+    });
+  } catch (const std::system_error&) {
+    // No thread: RemoveSampleRange works it out itself.
+  }
+}
+
+void TARL32WaveDisplay::DropPreparedRemoval() {
+  if (prepared_.valid()) prepared_.get();
+}
+
 int TARL32WaveDisplay::RemoveSampleRange(uint32_t from, uint32_t to) {
   uint32_t newTotal = 0;
   std::shared_ptr<PeakCache> cache;
-  try {
-    cache = std::make_shared<PeakCache>();
-  } catch (const std::bad_alloc&) {
-    return Fail(kDisplayNoMemory);
+  if (prepared_.valid()) {
+    PreparedRemoval job = prepared_.get();
+    if (job.result && job.source == cache_ && job.from == from && job.to == to && job.oldTotal == totalSamples_) {
+      cache = std::move(job.result);
+      newTotal = job.newTotal;
+    }
   }
-  if (!RemoveRangeFromCache(*cache_, from, to, totalSamples_, newTotal, *cache)) return Fail(kDisplayNoMemory);
+  if (!cache) {
+    try {
+      cache = std::make_shared<PeakCache>();
+    } catch (const std::bad_alloc&) {
+      return Fail(kDisplayNoMemory);
+    }
+    if (!RemoveRangeFromCache(*cache_, from, to, totalSamples_, newTotal, *cache)) return Fail(kDisplayNoMemory);
+  }
   cache_ = std::move(cache);
   totalSamples_ = newTotal;
   if (newTotal == 0) ResetView();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <atomic>
+#include <future>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -102,6 +103,12 @@ class TARL32WaveDisplay : public QWidget {
   int SavePeakFile(const QString& fileName);
   int LoadPeakFile(const QString& fileName);
   int RemoveSampleRange(uint32_t from, uint32_t to);
+  // Starts working out, on a worker, the cache RemoveSampleRange(from, to) will give, so that a
+  // caller who knows the cut is coming (the editor, while the engine cuts the file) finds it
+  // ready. RemoveSampleRange uses it when nothing changed in between; otherwise, and after
+  // DropPreparedRemoval, it is thrown away.
+  void PrepareSampleRangeRemoval(uint32_t from, uint32_t to);
+  void DropPreparedRemoval();
   // Shows the peaks `source` holds for the same file without building or copying them: the two
   // controls share one cache (it is never changed in place; a cut makes a new one). The control
   // must have loaded the file `source` shows: 0, or kDisplayNoPeaks when `source` has none for it.
@@ -185,6 +192,13 @@ class TARL32WaveDisplay : public QWidget {
 
   std::unique_ptr<BuildJob> job_;
   std::thread worker_;
+
+  struct PreparedRemoval {
+    uint32_t from = 0, to = 0, oldTotal = 0, newTotal = 0;
+    std::shared_ptr<const display::PeakCache> source;  // the cache it was worked out from
+    std::shared_ptr<display::PeakCache> result;       // null when there was no memory for it
+  };
+  std::future<PreparedRemoval> prepared_;
 };
 
 }  // namespace arl

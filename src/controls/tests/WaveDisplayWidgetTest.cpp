@@ -300,13 +300,31 @@ TEST(WaveDisplayPeaks, RemoveSampleRangeKeepsLaterPeaksInPlace) {
   std::vector<uint8_t> data;
   for (int i = 0; i < 320; ++i) data.push_back(static_cast<uint8_t>(i / 32 * 10));  // block k holds 10k
   WriteWav(path, 8000, 8, 1, data);
+  // Worked out at the call, prepared beforehand for this very cut, or prepared for another
+  // range (then thrown away): the same result every time.
+  enum class Prep { None, Same, Other, Dropped };
+  for (const Prep prep : {Prep::None, Prep::Same, Prep::Other, Prep::Dropped}) {
+    TARL32WaveDisplay d;
+    Open(d, path, 100, 50);
+    if (prep == Prep::Same || prep == Prep::Dropped) d.PrepareSampleRangeRemoval(128, 64);
+    if (prep == Prep::Other) d.PrepareSampleRangeRemoval(0, 32);
+    if (prep == Prep::Dropped) d.DropPreparedRemoval();
+    ASSERT_EQ(d.RemoveSampleRange(128, 64), 0);
+    EXPECT_EQ(d.TotalSamples(), 256u);
+    std::vector<int> kept;
+    for (const auto& p : d.PeakCacheData().channels[0]) kept.push_back(p.max);
+    EXPECT_EQ(kept, (std::vector<int>{0, 10, 40, 50, 60, 70, 80, 90})) << static_cast<int>(prep);
+  }
+  // A preparation made before the file was loaded again is not used.
   TARL32WaveDisplay d;
   Open(d, path, 100, 50);
-  ASSERT_EQ(d.RemoveSampleRange(128, 64), 0);
-  EXPECT_EQ(d.TotalSamples(), 256u);
-  std::vector<int> kept;
-  for (const auto& p : d.PeakCacheData().channels[0]) kept.push_back(p.max);
-  EXPECT_EQ(kept, (std::vector<int>{0, 10, 40, 50, 60, 70, 80, 90}));
+  d.PrepareSampleRangeRemoval(0, 320);
+  ASSERT_EQ(d.LoadWaveFile(Q(path)), 0);
+  int progress = 0;
+  ASSERT_EQ(d.BuildPeaks(progress), 0);
+  ASSERT_EQ(d.RemoveSampleRange(0, 32), 0);
+  EXPECT_EQ(d.TotalSamples(), 288u);
+  EXPECT_EQ(d.PeakCacheData().channels[0].front().max, 10);
 }
 
 // The overview shows the display's peaks without a second build; a cut in the display makes a
