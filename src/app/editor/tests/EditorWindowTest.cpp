@@ -40,6 +40,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include "ProgressBarForm.h"
+#include "WaveToMp3ConversionForm.h"
 #include <QTimer>
 #include <QDialog>
 #include <cstdlib>
@@ -574,6 +575,57 @@ TEST_F(EditorWindowTest, ReopeningUsesThePeakFileWithoutARebuild) {
   EXPECT_EQ(&files()->CurrentFile()->Overview->PeakCacheData(), &display()->PeakCacheData());
   WaitForWorkspace();
   EXPECT_TRUE(prompts.numbers().empty());
+}
+
+// Save As with the MP3 filter adds ".mp3"; an encoding cancelled in its dialog leaves an
+// existing file of that name exactly as it was and nothing else behind.
+TEST_F(EditorWindowTest, SaveAsMp3AddsTheExtensionAndACancelledEncodingKeepsTheOldFile) {
+  const std::string path = dir_.file("a.wav");
+  WriteMonoWave(path, Samples(44100), 44100);
+  const std::vector<uint8_t> old = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5};
+  arltest::WriteBytes(dir_.file("a.mp3"), old);
+  arl::ScriptedPrompts prompts;
+  ASSERT_EQ(files()->OpenFile(path), 0);
+  WaitForWorkspace();
+  // Acts on the encoder's dialog once it is up: Cancel, or Start.
+  auto onEncoderDialog = [](bool start) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, start] {
+      auto* dialog = qobject_cast<TWaveToMP3ConversionForm*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      poll->stop();
+      poll->deleteLater();
+      (start ? dialog->StartButton : dialog->CancelButton)->click();
+    });
+    poll->start(20);
+  };
+  auto saveAs = [&](const std::string& name) {
+    arl::FileDialogAnswer answer;
+    answer.accepted = true;
+    answer.paths = {dir_.file(name)};
+    answer.filterIndex = 1;  // MP3 Files
+    prompts.AnswerFiles(answer);
+    prompts.AnswerBox(arl::PromptAnswer::No);  // no song information to enter
+    Trigger("FileSaveAsMenu");
+  };
+
+  onEncoderDialog(false);
+  saveAs("a");
+  EXPECT_EQ(arltest::ReadBytes(dir_.file("a.mp3")), old);
+  EXPECT_EQ(files()->CurrentFile()->Path, path);
+  EXPECT_EQ(files()->CurrentFile()->FileType, 1);
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_.path())) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"a.wav", "a.mp3", "a.vtp", "settings.ini", "work"}));
+
+  onEncoderDialog(true);
+  saveAs("b");
+  EXPECT_EQ(files()->CurrentFile()->Path, dir_.file("b.mp3"));
+  EXPECT_EQ(files()->CurrentFile()->FileType, 2);
+  EXPECT_EQ(files()->CurrentFile()->ModificationState, 2);
+  EXPECT_NEAR(static_cast<double>(arl::mp3wav::GetLengthOfMp3File(dir_.file("b.mp3").c_str())), 1000.0, 60.0);
+  EXPECT_EQ(arltest::ReadBytes(dir_.file("a.mp3")), old);
+  EXPECT_FALSE(arl::AppBusy());
 }
 
 TEST_F(EditorWindowTest, CancellingThePreparationLeavesTheFileReadOnly) {
