@@ -22,16 +22,13 @@
 
 #include "AppBusy.h"
 #include "ArlApplication.h"
-#include "CDBurnForm.h"
-#include "CDRipForm.h"
 #include "ColorScheme.h"
 #include "EditorFiles.h"
-#include "MainForm.h"
+#include "EditorWindows.h"
 #include "Prompt.h"
 #include "SettingsStore.h"
 #include "WaveFile.h"
 #include "display/WaveDisplay.h"
-#include "widgets/ARL32CoolForm.h"
 
 namespace fs = std::filesystem;
 
@@ -99,25 +96,15 @@ class Bench {
     arl::ColorSchemes() = arl::DefaultColorSchemeTable();
     arl::SetAppBusy(false);
     fs::create_directories(dir_ / "work");
-    TARL32CoolForm::LoadSkinPieces();
-    form_ = std::make_unique<TMainForm>();
-    burn_ = std::make_unique<TCDBurnForm>();
-    rip_ = std::make_unique<TCDRipForm>();
-    form_->SetWindows(rip_.get(), burn_.get());
-    form_->LateInitialisation();
-    files()->SetWorkFolder((dir_ / "work").string());
-    form_->show();
-    QApplication::processEvents();
+    windows_ = std::make_unique<arltest::EditorWindows>((dir_ / "work").string());
   }
   ~Bench() {
     for (int i = 0; i < 20; ++i) prompts_.AnswerBox(arl::PromptAnswer::No);  // discard changes
     files()->CloseAll();
-    rip_.reset();
-    burn_.reset();
-    form_.reset();
+    windows_.reset();
     arl::SetSettingsFile("");
   }
-  TEditorFiles* files() const { return form_->Files(); }
+  TEditorFiles* files() const { return windows_->Files(); }
   arl::TARL32WaveDisplay* display() const { return files()->CurrentFile()->Display; }
 
   // Opens `path` and draws its waveform; seconds from the command to the painted display.
@@ -176,9 +163,7 @@ class Bench {
  private:
   fs::path dir_;
   arl::ScriptedPrompts prompts_;
-  std::unique_ptr<TMainForm> form_;
-  std::unique_ptr<TCDBurnForm> burn_;
-  std::unique_ptr<TCDRipForm> rip_;
+  std::unique_ptr<arltest::EditorWindows> windows_;
 };
 
 }  // namespace

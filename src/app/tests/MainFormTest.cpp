@@ -22,6 +22,7 @@
 #include "PostedMessages.h"
 #include "Prompt.h"
 #include "SettingsStore.h"
+#include "EditorWindows.h"
 #include "ShellTestApp.h"
 #include "TestSupport.h"
 #include "ColorForm.h"
@@ -42,19 +43,16 @@ class MainFormTest : public ::testing::Test {
     arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", false);
     arl::ColorSchemes() = arl::DefaultColorSchemeTable();
     arl::SetAppBusy(false);
-    TARL32CoolForm::LoadSkinPieces();
-    form_ = std::make_unique<TMainForm>();
-    burn_ = std::make_unique<TCDBurnForm>();
-    rip_ = std::make_unique<TCDRipForm>();
-    form_->SetWindows(rip_.get(), burn_.get());
-    form_->LateInitialisation();
-    form_->show();
-    QApplication::processEvents();
+    windows_ = std::make_unique<arltest::EditorWindows>();
+    form_ = &windows_->Form();
+    burn_ = &windows_->Burn();
+    rip_ = &windows_->Rip();
   }
   void TearDown() override {
-    rip_.reset();
-    burn_.reset();
-    form_.reset();
+    form_ = nullptr;
+    burn_ = nullptr;
+    rip_ = nullptr;
+    windows_.reset();
     arl::SetSettingsFile("");
   }
   TARL32RectBtnEx* Button(const char* name) { return static_cast<TARL32RectBtnEx*>(form_->Control(name)); }
@@ -63,9 +61,10 @@ class MainFormTest : public ::testing::Test {
   }
 
   arltest::TempDir dir_;
-  std::unique_ptr<TMainForm> form_;
-  std::unique_ptr<TCDBurnForm> burn_;
-  std::unique_ptr<TCDRipForm> rip_;
+  std::unique_ptr<arltest::EditorWindows> windows_;
+  TMainForm* form_ = nullptr;
+  TCDBurnForm* burn_ = nullptr;
+  TCDRipForm* rip_ = nullptr;
 };
 
 TEST_F(MainFormTest, DesignLayoutAndStartState) {
@@ -212,7 +211,7 @@ TEST_F(MainFormTest, KeysBecomeClicks) {
   form_->IsPlaying = false;
   QSignalSpy play(Button("PlayButton"), &TARL32RectBtnEx::clicked);
   QKeyEvent space(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
-  QApplication::sendEvent(form_.get(), &space);
+  QApplication::sendEvent(form_, &space);
   QApplication::processEvents();
   EXPECT_EQ(play.count(), 0);
 }
@@ -300,7 +299,7 @@ TEST_F(MainFormTest, BurnParameterAddsExistingFilesToTheBurnList) {
   arltest::WriteBytes(dir_.file("two.mp3"), {1});
   auto* message = new arl::TParamBlockMessage(
       arl::BuildParamBlock({"/Burn", dir_.file("one.wav"), dir_.file("missing.wav"), dir_.file("two.mp3")}));
-  QCoreApplication::postEvent(form_.get(), message);
+  QCoreApplication::postEvent(form_, message);
   QApplication::processEvents();
   EXPECT_TRUE(burn_->isVisible());
   EXPECT_FALSE(form_->isVisible());

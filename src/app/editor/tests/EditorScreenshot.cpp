@@ -11,8 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "CDBurnForm.h"
-#include "CDRipForm.h"
+#include "../../tests/EditorWindows.h"
 #include "EditorFiles.h"
 #include "MainForm.h"
 #include "SettingsStore.h"
@@ -62,15 +61,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write the tone file\n");
     return 1;
   }
-  TARL32CoolForm::LoadSkinPieces();
-  TMainForm editor;
-  TCDBurnForm burn;
-  TCDRipForm rip;
-  editor.SetWindows(&rip, &burn);
-  editor.LateInitialisation();
-  editor.Files()->SetWorkFolder(work.path().toStdString());
-  editor.show();
-  QApplication::processEvents();
+  arltest::EditorWindows windows(work.path().toStdString());
+  TMainForm& editor = windows.Form();
   if (editor.Files()->OpenFile(tone) != 0) return 1;
   QElapsedTimer t;
   t.start();

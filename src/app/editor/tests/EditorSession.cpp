@@ -30,8 +30,7 @@
 #include <vector>
 
 #include "AudioEngine.h"
-#include "CDBurnForm.h"
-#include "CDRipForm.h"
+#include "../../tests/EditorWindows.h"
 #include "EditorFiles.h"
 #include "MainForm.h"
 #include "Prompt.h"
@@ -206,14 +205,8 @@ int main(int argc, char** argv) {
   }
   QDir(work.path()).mkpath(QStringLiteral("work"));
   arl::ScriptedPrompts prompts;
-  TARL32CoolForm::LoadSkinPieces();
-  TMainForm editor;
-  TCDBurnForm burn;
-  TCDRipForm rip;
-  editor.SetWindows(&rip, &burn);
-  editor.LateInitialisation();
-  editor.Files()->SetWorkFolder(work.filePath(QStringLiteral("work")).toStdString());
-  editor.show();
+  arltest::EditorWindows windows(work.filePath(QStringLiteral("work")).toStdString());
+  TMainForm& editor = windows.Form();
   Pump([&editor] { return editor.isVisible(); }, 2000);
   QApplication::processEvents();
   Session s(editor, out);

@@ -22,6 +22,7 @@
 #include "MainForm.h"
 #include "Prompt.h"
 #include "SettingsStore.h"
+#include "../../tests/EditorWindows.h"
 #include "../../tests/ShellTestApp.h"
 #include "TestSupport.h"
 #include "display/WaveDisplay.h"
@@ -77,14 +78,10 @@ class EditorTransportTest : public ::testing::Test {
     arl::SetSettingsFile(dir_.file("settings.ini"));
     arl::ColorSchemes() = arl::DefaultColorSchemeTable();
     arl::SetAppBusy(false);
-    TARL32CoolForm::LoadSkinPieces();
-    form_ = std::make_unique<TMainForm>();
-    burn_ = std::make_unique<TCDBurnForm>();
-    rip_ = std::make_unique<TCDRipForm>();
-    form_->SetWindows(rip_.get(), burn_.get());
-    form_->LateInitialisation();
-    form_->Files()->SetWorkFolder(dir_.path().string());
-    form_->show();
+    windows_ = std::make_unique<arltest::EditorWindows>(dir_.path().string());
+    form_ = &windows_->Form();
+    burn_ = &windows_->Burn();
+    rip_ = &windows_->Rip();
     arl::engine::SelectOutputDevice(-1);
     // Two seconds of a quiet tone, 44.1 kHz stereo.
     audiotest::WriteWave(dir_.file("t.wav"), audiotest::Tone(44100, 16, 2, 440, 0.3, 0, 2000));
@@ -93,9 +90,10 @@ class EditorTransportTest : public ::testing::Test {
   }
   void TearDown() override {
     if (form_) form_->Files()->StopPlayback();
-    rip_.reset();
-    burn_.reset();
-    form_.reset();
+    form_ = nullptr;
+    burn_ = nullptr;
+    rip_ = nullptr;
+    windows_.reset();
     arl::engine::AudioEngineShutdown();
     arl::SetSettingsFile("");
   }
@@ -117,9 +115,10 @@ class EditorTransportTest : public ::testing::Test {
 
   arltest::TempDir dir_;
   arl::ScriptedPrompts prompts_;
-  std::unique_ptr<TMainForm> form_;
-  std::unique_ptr<TCDBurnForm> burn_;
-  std::unique_ptr<TCDRipForm> rip_;
+  std::unique_ptr<arltest::EditorWindows> windows_;
+  TMainForm* form_ = nullptr;
+  TCDBurnForm* burn_ = nullptr;
+  TCDRipForm* rip_ = nullptr;
 };
 
 TEST_F(EditorTransportTest, PlayToTheEndMovesTheCaretAndEndsOnce) {

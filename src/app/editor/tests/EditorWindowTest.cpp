@@ -25,6 +25,7 @@
 #include "MainForm.h"
 #include "Prompt.h"
 #include "SettingsStore.h"
+#include "../../tests/EditorWindows.h"
 #include "../../tests/ShellTestApp.h"
 #include "TestSupport.h"
 #include "WaveFile.h"
@@ -100,21 +101,16 @@ class EditorWindowTest : public ::testing::Test {
     arl::ColorSchemes() = arl::DefaultColorSchemeTable();
     arl::SetAppBusy(false);
     fs::create_directory(dir_.path() / "work");
-    TARL32CoolForm::LoadSkinPieces();
-    form_ = std::make_unique<TMainForm>();
-    burn_ = std::make_unique<TCDBurnForm>();
-    rip_ = std::make_unique<TCDRipForm>();
-    form_->SetWindows(rip_.get(), burn_.get());
-    form_->LateInitialisation();
-    files()->SetWorkFolder((dir_.path() / "work").string());
-    form_->show();
-    QApplication::processEvents();
+    windows_ = std::make_unique<arltest::EditorWindows>((dir_.path() / "work").string());
+    form_ = &windows_->Form();
   }
   void TearDown() override {
-    rip_.reset();
-    burn_.reset();
-    form_.reset();
+    CloseWindows();
     arl::SetSettingsFile("");
+  }
+  void CloseWindows() {
+    form_ = nullptr;
+    windows_.reset();
   }
   TEditorFiles* files() { return form_->Files(); }
   arl::TARL32WaveDisplay* display() { return files()->CurrentFile()->Display; }
@@ -148,9 +144,8 @@ class EditorWindowTest : public ::testing::Test {
   }
 
   arltest::TempDir dir_;
-  std::unique_ptr<TMainForm> form_;
-  std::unique_ptr<TCDBurnForm> burn_;
-  std::unique_ptr<TCDRipForm> rip_;
+  std::unique_ptr<arltest::EditorWindows> windows_;
+  TMainForm* form_ = nullptr;
 };
 
 TEST_F(EditorWindowTest, CutUndoRedoPasteSaveReopen) {
@@ -244,9 +239,7 @@ TEST_F(EditorWindowTest, ClosingTheEditorLeavesNoTemporaryFileBehind) {
   Type("EndSelectionBox", "EndSelectionMaskEdit", QStringLiteral("00003000"));
   Trigger("EditCutMenu");  // fills the clipboard, a file in the work folder
   ASSERT_TRUE(form_->Item("EditPasteMenu")->isEnabled());
-  rip_.reset();
-  burn_.reset();
-  form_.reset();
+  CloseWindows();
   std::string left;
   for (const auto& entry : fs::directory_iterator(dir_.path() / "work")) left += entry.path().filename().string() + " ";
   EXPECT_EQ(left, "");
