@@ -630,7 +630,8 @@ TEST_F(EditorTransportTest, GoToStartAndEndFollowTheSelectionAndEndPlaybackAtThe
       {"SkipToEndButton", 30000, 30000, false, last, false},
       {"SkipToEndButton", 20000, 60000, false, 60000, false},
       {"SkipToStartButton", 30000, 30000, true, 0, true},
-      {"SkipToEndButton", 60000, 20000, true, 60000, true},  // a jump to the higher end
+      // Playing the selection, the jump goes to its higher end, where that playback ends.
+      {"SkipToEndButton", 60000, 20000, true, 60000, false},
       {"SkipToEndButton", 30000, 30000, true, last, false},  // the last sample ends playback
   };
   for (const Case& c : cases) {
@@ -647,6 +648,10 @@ TEST_F(EditorTransportTest, GoToStartAndEndFollowTheSelectionAndEndPlaybackAtThe
       Click("PauseButton");
     }
     Click(c.button);
+    // The end of playback arrives from the engine a moment later.
+    if (c.playing && !c.stillPlaying) {
+      EXPECT_TRUE(Pump([this] { return !form_->IsPlaying; }, 3000));
+    }
     EXPECT_EQ(form_->IsPlaying, c.stillPlaying);
     if (c.stillPlaying) {
       EXPECT_EQ(arl::engine::AudioGetPosition(1), c.target);

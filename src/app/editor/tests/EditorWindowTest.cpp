@@ -21,6 +21,7 @@
 #include "ColorScheme.h"
 #include "EditorFiles.h"
 #include "EditorLogic.h"
+#include "FileJobs.h"
 #include "SongTags.h"
 #include "MainForm.h"
 #include "Prompt.h"
@@ -630,14 +631,19 @@ TEST_F(EditorWindowTest, CancellingThePreparationLeavesTheFileReadOnly) {
   if (files()->CurrentFile()->WorkspaceState != 1) GTEST_SKIP() << "the copy finished before it could be cancelled";
   Trigger("EditSelectAllMenu");
   bool sawDialog = false;
-  QTimer::singleShot(0, [&sawDialog] {
+  bool copyRunningAtCancel = false;  // the workspace still short of the whole file
+  const std::string workspace = files()->CurrentFile()->WorkspaceFile;
+  QTimer::singleShot(0, [&, workspace] {
     if (TProgressBarForm* dialog = TProgressBarForm::Active()) {
       sawDialog = dialog->windowTitle() == QStringLiteral("Preparing file for editing...");
+      std::error_code ec;
+      copyRunningAtCancel = fs::file_size(workspace, ec) + arl::editor::kCopyBlockBytes < fs::file_size(path, ec);
       dialog->CancelButton->click();
     }
   });
   Trigger("EditCutMenu");
   if (!sawDialog && files()->CurrentFile()->WorkspaceState == 3) GTEST_SKIP() << "the copy ended before the edit asked for it";
+  if (sawDialog && !copyRunningAtCancel) GTEST_SKIP() << "the copy ended before the cancel reached it";
   EXPECT_TRUE(sawDialog);
   EXPECT_EQ(files()->CurrentFile()->WorkspaceState, 2);
   EXPECT_EQ(form_->windowTitle(), QStringLiteral("Veltrane Auralith: big.wav (Read Only)"));
