@@ -85,6 +85,9 @@ class TEditorFiles : public QObject {
                        const std::function<int(const std::string&)>& finish = {});
   void RefreshControlState();
   std::string NewTempFile() const;
+  // Returns when every peak file asked for so far has been written (they are written in the
+  // background).
+  void WaitForPeakFiles() { peakWrites_.Wait(); }
 
   // ---- editing ----
   void Cut(bool toFile);

@@ -156,6 +156,7 @@ TEST_F(EditorWindowTest, CutUndoRedoPasteSaveReopen) {
   arl::ScriptedPrompts prompts;
   ASSERT_EQ(files()->OpenFile(path), 0);
   WaitForWorkspace();
+  files()->WaitForPeakFiles();
   EXPECT_TRUE(fs::exists(dir_.file("tone.vtp")));  // the peak cache beside the user's file
   EXPECT_FALSE(form_->Control("WaveformBase")->isVisible());
   EXPECT_TRUE(display()->isVisible());
@@ -608,6 +609,7 @@ TEST_F(EditorWindowTest, SaveAsMp3AddsTheExtensionAndACancelledEncodingKeepsTheO
   EXPECT_EQ(arltest::ReadBytes(dir_.file("a.mp3")), old);
   EXPECT_EQ(files()->CurrentFile()->Path, path);
   EXPECT_EQ(files()->CurrentFile()->FileType, 1);
+  files()->WaitForPeakFiles();
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(dir_.path())) names.insert(e.path().filename().string());
   EXPECT_EQ(names, (std::set<std::string>{"a.wav", "a.mp3", "a.vtp", "settings.ini", "work"}));
