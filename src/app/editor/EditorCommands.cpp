@@ -187,12 +187,19 @@ bool AskWaveFile(std::string& path) {
 }
 }  // namespace
 
+bool TEditorFiles::EditableSelection(uint32_t& lo, uint32_t& hi) {
+  if (!EnsureEditable(true)) return false;
+  const Range sel = SelectionOf(current_->Display);
+  lo = sel.lo;
+  hi = sel.hi;
+  return !sel.empty();
+}
+
 void TEditorFiles::Cut(bool toFile) {
   if (!EditAllowed()) return;
   arl::AppBusyScope busy;
-  if (!EnsureEditable(true)) return;
-  const Range sel = SelectionOf(current_->Display);
-  if (sel.empty()) return;
+  Range sel{};
+  if (!EditableSelection(sel.lo, sel.hi)) return;
   std::string clip;
   if (toFile && !AskWaveFile(clip)) return;
   const std::string output = NewTempFile();
@@ -216,9 +223,8 @@ void TEditorFiles::Cut(bool toFile) {
 void TEditorFiles::Copy(bool toFile) {
   if (!EditAllowed()) return;
   arl::AppBusyScope busy;
-  if (!EnsureEditable(true)) return;
-  const Range sel = SelectionOf(current_->Display);
-  if (sel.empty()) return;
+  Range sel{};
+  if (!EditableSelection(sel.lo, sel.hi)) return;
   std::string clip;
   if (toFile && !AskWaveFile(clip)) return;
   const std::string ws = current_->WorkspaceFile;
@@ -302,9 +308,8 @@ void TEditorFiles::Crop() {
 void TEditorFiles::EditSelectionInto(const SelectionEdit& operation, const QString& caption, bool removesRange) {
   if (!EditAllowed()) return;
   arl::AppBusyScope busy;
-  if (!EnsureEditable(true)) return;
-  const Range sel = SelectionOf(current_->Display);
-  if (sel.empty()) return;
+  Range sel{};
+  if (!EditableSelection(sel.lo, sel.hi)) return;
   const std::string output = NewTempFile();
   const std::string ws = current_->WorkspaceFile;
   if (removesRange) current_->Display->PrepareSampleRangeRemoval(sel.lo, sel.hi);

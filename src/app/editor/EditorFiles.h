@@ -222,6 +222,9 @@ class TEditorFiles : public QObject {
   // Runs it under the progress dialog and, when it succeeds, makes its output the workspace.
   void EditSelectionInto(const SelectionEdit& operation, const QString& caption, bool removesRange);
   bool EditAllowed() const;
+  // The start of every selection command, after EditAllowed: the workspace made editable (waiting
+  // for its copy) and the selection, low end first; false when either is missing.
+  bool EditableSelection(uint32_t& lo, uint32_t& hi);
   bool ApplyEditResult(const std::string& output, bool removeRange, uint32_t from, uint32_t to, uint32_t caret);
   void AfterUndoRedo(uint64_t position);
   // Undo (true) or redo (false): swaps the workspace with the undo or redo file.

@@ -46,6 +46,7 @@
 #include <QTimer>
 #include <QDialog>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -137,6 +138,23 @@ class EditorWindowTest : public ::testing::Test {
     ASSERT_TRUE(a->isEnabled()) << item;
     a->trigger();
     QApplication::processEvents();
+  }
+  // The names in a folder, for before/after comparisons.
+  static std::set<fs::path> FilesIn(const fs::path& folder) {
+    std::set<fs::path> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path());
+    return names;
+  }
+  // Presses Cancel on the progress dialog once it is up with `caption`; `saw` tells whether it
+  // was, and `atCancel` runs just before the press.
+  static void CancelProgressDialog(const QString& caption, bool& saw, std::function<void()> atCancel = {}) {
+    QTimer::singleShot(0, [caption, &saw, atCancel] {
+      if (TProgressBarForm* dialog = TProgressBarForm::Active()) {
+        saw = dialog->windowTitle() == caption;
+        if (atCancel) atCancel();
+        dialog->CancelButton->click();
+      }
+    });
   }
   // The temporary files of the current file and the workspace's peak cache.
   std::vector<std::string> TempFilesOfCurrent() {
@@ -514,21 +532,12 @@ TEST_F(EditorWindowTest, CancellingALongCutChangesNothing) {
   arl::ScriptedPrompts prompts;
   ASSERT_EQ(files()->OpenFile(path), 0);
   WaitForWorkspace();
-  const std::set<fs::path> before = [&] {
-    std::set<fs::path> names;
-    for (const auto& e : fs::directory_iterator(dir_.path() / "work")) names.insert(e.path());
-    return names;
-  }();
+  const std::set<fs::path> before = FilesIn(dir_.path() / "work");
   form_->Item("ViewPositionDisplaySamplesMenu")->trigger();
   Type("StartSelectionBox", "StartSelectionMaskEdit", QStringLiteral("00001000"));
   Type("EndSelectionBox", "EndSelectionMaskEdit", QStringLiteral("59000000"));
   bool sawDialog = false;
-  QTimer::singleShot(0, [&sawDialog] {
-    if (TProgressBarForm* dialog = TProgressBarForm::Active()) {
-      sawDialog = dialog->windowTitle() == QStringLiteral("Cut...");
-      dialog->CancelButton->click();
-    }
-  });
+  CancelProgressDialog(QStringLiteral("Cut..."), sawDialog);
   Trigger("EditCutMenu");
   if (!sawDialog) GTEST_SKIP() << "the cut ended before it could be cancelled";
   EXPECT_EQ(prompts.numbers(), (std::vector<int>{129}));  // "User has aborted the process."
@@ -536,9 +545,7 @@ TEST_F(EditorWindowTest, CancellingALongCutChangesNothing) {
   EXPECT_EQ(fs::file_size(files()->CurrentFile()->WorkspaceFile), fs::file_size(path));
   EXPECT_FALSE(form_->Item("EditUndoMenu")->isEnabled());
   EXPECT_EQ(files()->CurrentFile()->ModificationState, 2);
-  std::set<fs::path> after;
-  for (const auto& e : fs::directory_iterator(dir_.path() / "work")) after.insert(e.path());
-  EXPECT_EQ(after, before);  // the partial output is gone
+  EXPECT_EQ(FilesIn(dir_.path() / "work"), before);  // the partial output is gone
   EXPECT_FALSE(arl::AppBusy());
 }
 
@@ -635,13 +642,9 @@ TEST_F(EditorWindowTest, CancellingThePreparationLeavesTheFileReadOnly) {
   bool sawDialog = false;
   bool copyRunningAtCancel = false;  // the workspace still short of the whole file
   const std::string workspace = files()->CurrentFile()->WorkspaceFile;
-  QTimer::singleShot(0, [&, workspace] {
-    if (TProgressBarForm* dialog = TProgressBarForm::Active()) {
-      sawDialog = dialog->windowTitle() == QStringLiteral("Preparing file for editing...");
-      std::error_code ec;
-      copyRunningAtCancel = fs::file_size(workspace, ec) + arl::editor::kCopyBlockBytes < fs::file_size(path, ec);
-      dialog->CancelButton->click();
-    }
+  CancelProgressDialog(QStringLiteral("Preparing file for editing..."), sawDialog, [&, workspace] {
+    std::error_code ec;
+    copyRunningAtCancel = fs::file_size(workspace, ec) + arl::editor::kCopyBlockBytes < fs::file_size(path, ec);
   });
   Trigger("EditCutMenu");
   if (!sawDialog && files()->CurrentFile()->WorkspaceState == 3) GTEST_SKIP() << "the copy ended before the edit asked for it";
