@@ -16,7 +16,13 @@ PACKAGES=(
   libmp3lame-dev libshine-dev libmpg123-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libsoxr-dev
   # CD access, writing and lookup, device monitoring
-  libcdio-dev libcdio-paranoia-dev libburn-dev libcddb2-dev libdiscid-dev libudev-dev
+  libcdio-dev libcdio-paranoia-dev libcdio-utils libburn-dev libcddb2-dev libdiscid-dev libudev-dev
+  # effect DSP (sox effect handlers, loudness, the clean-up tools' STFT)
+  libsox-dev libebur128-dev libfftw3-dev
+  # update verification and the test servers' certificates
+  libssl-dev openssl
+  # install checks (desktop entry, AppStream metainfo) and the Debian package
+  desktop-file-utils appstream dpkg-dev
   # peer tools used by interoperability tests and benchmarks
   sox ffmpeg mpg123 lame
   # display for screenshots and smoke tests
