@@ -23,7 +23,10 @@
 #include "AppBusy.h"
 #include "ArlApplication.h"
 #include "ColorScheme.h"
-#include "EditorFiles.h"
+#include "EditorDocuments.h"
+#include "EditorEditing.h"
+#include "EditorTransport.h"
+#include "EditorView.h"
 #include "EditorWindows.h"
 #include "Prompt.h"
 #include "SettingsStore.h"
@@ -104,7 +107,8 @@ class Bench {
     windows_.reset();
     arl::SetSettingsFile("");
   }
-  TEditorFiles* files() const { return windows_->Files(); }
+  TEditorDocuments* files() const { return windows_->Files(); }
+  TEditorEditing* editing() const { return windows_->Form().Editing(); }
   arl::TARL32WaveDisplay* display() const { return files()->CurrentFile()->Display; }
 
   // Opens `path` and draws its waveform; seconds from the command to the painted display.
@@ -142,7 +146,7 @@ class Bench {
     QApplication::processEvents();
     const double t0 = Now();
     turns.push_back(t0);
-    files()->Cut(false);
+    editing()->Cut(false);
     display()->repaint();
     const double t1 = Now();
     turns.push_back(t1);
@@ -253,7 +257,7 @@ int main(int argc, char** argv) {
         if (bench.display()->TotalSamples() != kFrames - range)
           std::printf("warning: after the cut the display shows %u samples, expected %llu\n",
                       bench.display()->TotalSamples(), static_cast<unsigned long long>(kFrames - range));
-        bench.files()->Undo();
+        bench.editing()->Undo();
         QApplication::processEvents();
       }
       const double cp = Median(cps), cut = Median(cuts);

@@ -18,7 +18,9 @@
 #include "DisplayPlaceholder.h"
 #include "AudioEngine.h"
 #include "QtMessagePoster.h"
-#include "editor/EditorFiles.h"
+#include "EditorDocuments.h"
+#include "EditorTransport.h"
+#include "EditorView.h"
 #include "ErrorMessage.h"
 #include "LongPath.h"
 #include "OsFamily.h"
@@ -61,8 +63,8 @@ TMainForm::TMainForm(QStringList arguments, QWidget* parent) : QMainWindow(paren
   CreateControls();
   arl::InstallQtMessagePoster();
   arl::engine::SetCallbackWindow(this);
-  files_ = new TEditorFiles(*this);
-  openFile_ = [this](const std::string& path) { return files_->OpenFile(path); };
+  CreateEditor();
+  openFile_ = [this](const std::string& path) { return documents_->OpenFile(path); };
 
   // FormCreate. Menu shortcuts use the window context, so they act only while this window is
   // active; key releases anywhere in the window are previewed by the filter below.
@@ -79,9 +81,7 @@ TMainForm::TMainForm(QStringList arguments, QWidget* parent) : QMainWindow(paren
 TMainForm::~TMainForm() {
   if (qApp != nullptr) qApp->removeEventFilter(this);
   // The open files go first, while the window they use is still whole.
-  TEditorFiles* files = files_;
-  files_ = nullptr;
-  delete files;
+  DeleteEditor();
 }
 
 QAction* TMainForm::Item(const std::string& name) const {
@@ -162,7 +162,7 @@ void TMainForm::LateInitialisation() {
   static_cast<QLabel*>(Control("RecordingSourceLabel"))->clear();
   // The mixer starts with the preferred devices (the server's defaults without preferences);
   // the layout follows the window (FormResize).
-  if (files_ != nullptr) files_->StartMixerWithPreferences();
+  if (transport_ != nullptr) transport_->StartMixerWithPreferences();
   FormResize();
 }
 
@@ -179,7 +179,7 @@ void TMainForm::FormShow() {
     QCoreApplication::postEvent(this, new arl::TParamBlockMessage(arl::BuildParamBlock(ToStrings(arguments_))));
   }
   commandLinePending_ = false;
-  if (files_ != nullptr && !IsTestingLevels && files_->AlwaysTestLevels()) files_->StartLevelTest();
+  if (transport_ != nullptr && !IsTestingLevels && transport_->AlwaysTestLevels()) transport_->StartLevelTest();
   Item("WindowEditMenuItem")->setChecked(true);
   arl::SetAppBusy(false);
 }
@@ -198,12 +198,12 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 bool TMainForm::FormClose() {
   arl::SetAppBusy(true);
   if (IsPlaying) StopPlayback();
-  if (IsRecording && files_ != nullptr) {
-    files_->StopRecording();
+  if (IsRecording && transport_ != nullptr) {
+    transport_->StopRecording();
     arl::SetAppBusy(true);
   }
   // Every open file is closed, the last first; a cancelled save prompt keeps the window open.
-  if (files_ != nullptr && !files_->CloseAll()) {
+  if (documents_ != nullptr && !documents_->CloseAll()) {
     arl::SetAppBusy(false);
     return false;
   }
@@ -247,13 +247,15 @@ void TMainForm::FormResize() {
   Control("Panel1")->setGeometry(0, h - 24, w, 24);    // bottom-aligned panels
   Control("ButtonBarPanel")->setGeometry(0, h - 24 - 23, w, 23);
   // The file displays, buttons, zoom panel, overview frame and time scale follow.
-  if (files_ != nullptr) files_->Layout();
+  if (view_ != nullptr) view_->Layout();
 }
 
 // ---- posted messages and keys -----------------------------------------------------------------
 
 bool TMainForm::event(QEvent* event) {
-  if (files_ != nullptr && files_->HandleEvent(event)) return true;
+  if (documents_ != nullptr &&
+      (documents_->HandleEvent(event) || view_->HandleEvent(event) || transport_->HandleEvent(event)))
+    return true;
   if (event->type() == arl::MessageEventType(arl::kMsgProcessParamBlock)) {
     auto* message = static_cast<arl::TParamBlockMessage*>(event);
     ProcessCommandLine(message->TakeBlock());
@@ -330,7 +332,7 @@ void TMainForm::UpdateStatusBar(const QString& path, quint64 durationMs, bool cl
   input.channels = channels;
   input.bits = bits;
   input.rate = rate;
-  input.zoom = files_ != nullptr ? files_->CurrentZoom() : 1;
+  input.zoom = view_ != nullptr ? view_->CurrentZoom() : 1;
   const auto texts = arl::StatusBarTexts(input);
   for (std::size_t i = 0; i < texts.size(); ++i) statusPanels_[i]->setText(QString::fromStdString(texts[i]));
 }
@@ -361,7 +363,7 @@ void TMainForm::ApplyColorScheme() {
   // WaveformBase: background 0, waveform 1, axis 2, caret 3, selection background 4, selection
   // waveform 5; OverviewBase: background 6, waveform 7. Every open file's display and overview get
   // the same colours and are redrawn at their zoom and first sample, the time scale following.
-  if (files_ != nullptr) files_->ApplyColors();
+  if (view_ != nullptr) view_->ApplyColors();
   auto* waveform = static_cast<TDisplayPlaceholder*>(Control("WaveformBase"));
   waveform->SetBackground(color(0));
   waveform->SetForeground(color(1));
@@ -378,11 +380,11 @@ void TMainForm::ShowColorForm() {
 // ---- transport seams --------------------------------------------------------------------------
 
 void TMainForm::StopPlayback() {
-  if (files_ != nullptr) files_->StopPlayback();
+  if (transport_ != nullptr) transport_->StopPlayback();
 }
 
 void TMainForm::StopLevelTest() {
-  if (files_ != nullptr) files_->StopLevelTest();
+  if (transport_ != nullptr) transport_->StopLevelTest();
   else IsTestingLevels = false;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ControlStates.h"
+#include "EditorWindow.h"
 #include "ParamBlock.h"
 
 class QAction;
@@ -29,9 +30,12 @@ class TARL32TrackBarEx;
 class TARL32VerticalLEDs;
 class TCDBurnForm;
 class TCDRipForm;
-class TEditorFiles;
+class TEditorDocuments;
+class TEditorEditing;
+class TEditorTransport;
+class TEditorView;
 
-class TMainForm : public QMainWindow, private arl::ControlStateTarget {
+class TMainForm : public QMainWindow, public IEditorWindow, private arl::ControlStateTarget {
   Q_OBJECT
  public:
   // Design size of the client area; also the minimum size.
@@ -56,8 +60,9 @@ class TMainForm : public QMainWindow, private arl::ControlStateTarget {
   void ProcessCommandLine(std::unique_ptr<arl::ParamBlock> block);
 
   // Operations other windows call.
-  void SetControlState(int state);
-  void UpdateStatusBar(const QString& path, quint64 durationMs, bool clear, int channels, int bits, quint32 rate);
+  void SetControlState(int state) override;
+  void UpdateStatusBar(const QString& path, quint64 durationMs, bool clear, int channels, int bits,
+                       quint32 rate) override;
   void ApplyColorScheme();
   QString StatusPanelText(int panel) const;
 
@@ -71,25 +76,18 @@ class TMainForm : public QMainWindow, private arl::ControlStateTarget {
   // file fails with a clear code and nothing changes.
   using OpenFileOperation = std::function<int(const std::string& path)>;
   void SetOpenFileOperation(OpenFileOperation operation) { openFile_ = std::move(operation); }
-  // The open files, editing, view and transport of this window.
-  TEditorFiles* Files() const { return files_; }
+  // The editor's four parts: the open files, editing, the view and the transport (the transport
+  // flags are the IEditorWindow members).
+  TEditorDocuments* Documents() const { return documents_; }
+  TEditorEditing* Editing() const { return editing_; }
+  TEditorView* View() const { return view_; }
+  TEditorTransport* Transport() const { return transport_; }
 
-  // Transport flags.
-  bool IsPlaying = false;
-  bool IsPaused = false;
-  bool StoppedByUser = false;
-  bool IsRecording = false;
-  bool IsTestingLevels = false;
-  bool IsWizardPlaying = false;
-  int PositionDisplayMode = 0;
-  int RecordSourceIndex = 0;
-  QColor ClipOnColor = QColor(255, 128, 0);
-  QColor ClipOffColor = QColor(128, 128, 128);
-
-  // Named controls and items (for the other windows and for tests).
-  QAction* Item(const std::string& name) const;
-  QMenu* Menu(const std::string& name) const;
-  QWidget* Control(const std::string& name) const;
+  // Named controls and items (for the editor's parts, the other windows and tests).
+  QWidget* Widget() override { return this; }
+  QAction* Item(const std::string& name) const override;
+  QMenu* Menu(const std::string& name) const override;
+  QWidget* Control(const std::string& name) const override;
 
  protected:
   bool event(QEvent* event) override;
@@ -106,6 +104,9 @@ class TMainForm : public QMainWindow, private arl::ControlStateTarget {
 
   void CreateControls();
   void CreateMenus();
+  // Makes the editor's parts and forwards the menus, buttons and bars to them.
+  void CreateEditor();
+  void DeleteEditor();
   void CreateStatusBar(QWidget* panel);
   bool EarlyInitialisation();
   void FormShow();
@@ -131,7 +132,10 @@ class TMainForm : public QMainWindow, private arl::ControlStateTarget {
   TCDRipForm* rip_ = nullptr;
   TCDBurnForm* burn_ = nullptr;
   OpenFileOperation openFile_;
-  TEditorFiles* files_ = nullptr;
+  TEditorDocuments* documents_ = nullptr;
+  TEditorView* view_ = nullptr;
+  TEditorEditing* editing_ = nullptr;
+  TEditorTransport* transport_ = nullptr;
 
   QWidget* client_ = nullptr;
   std::map<std::string, QAction*> items_;

@@ -9,7 +9,9 @@
 #include "ArlApplication.h"
 #include "CDBurnForm.h"
 #include "CDRipForm.h"
-#include "EditorFiles.h"
+#include "EditorDocuments.h"
+#include "EditorTransport.h"
+#include "EditorView.h"
 #include "ErrorMessage.h"
 #include "MainForm.h"
 #include "PreferencesLogic.h"
@@ -93,8 +95,8 @@ int RunProgram(int argc, char** argv) {
   EngineSettingsBackend settingsEngine;
   PreferencesLogic preferences(settingsEngine);
   preferences.Create();
-  mainForm.Files()->SetWorkFolder(preferences.GetTempFolder());
-  mainForm.Files()->SetPreferences(&preferences);
+  mainForm.Documents()->SetWorkFolder(preferences.GetTempFolder());
+  mainForm.Transport()->SetPreferences(&preferences);
   TCDBurnForm burnForm;
   TCDRipForm ripForm;
   mainForm.SetWindows(&ripForm, &burnForm);
@@ -106,7 +108,7 @@ int RunProgram(int argc, char** argv) {
   const int rc = QApplication::exec();
   server.SetReceiver(nullptr);
   preferences.Destroy();
-  mainForm.Files()->SetPreferences(nullptr);
+  mainForm.Transport()->SetPreferences(nullptr);
   TARL32CoolForm::ReleaseSkinPieces();
   return rc;
 }

@@ -2,18 +2,21 @@
 // records and the preference "Always Test Levels" is on. The 50 ms metering tick (MeteringTick)
 // drives the LEDs and the clipping lights while it runs.
 #include <QPalette>
+#include <QTimer>
+#include <QWidget>
 
 #include "CodeTables.h"
-#include "EditorFiles.h"
+#include "EditorTransport.h"
+#include "EditorWindow.h"
+#include "EditorDocuments.h"
 #include "ErrorMessage.h"
-#include "MainForm.h"
 #include "PreferencesLogic.h"
 #include "ResultCodes.h"
 #include "SettingsStore.h"
 
 namespace eng = arl::engine;
 
-bool TEditorFiles::AlwaysTestLevels() const {
+bool TEditorTransport::AlwaysTestLevels() const {
   if (preferences_ != nullptr) return preferences_->GetAlwaysTestLevels();
   // Without the preferences of a running program (tests, tools) the stored switch counts, with
   // the same fallback as the preferences: on.
@@ -21,8 +24,8 @@ bool TEditorFiles::AlwaysTestLevels() const {
   return store.openResult() != arl::kOk || store.ReadBool("Always Test Levels", true);
 }
 
-void TEditorFiles::StartLevelTest() {
-  if (form_.IsPlaying || form_.IsRecording || form_.IsTestingLevels) return;
+void TEditorTransport::StartLevelTest() {
+  if (window_.IsPlaying || window_.IsRecording || window_.IsTestingLevels) return;
   playRecTimer_->setInterval(50);
   const arl::RecordingFormat format = RecordingFormatChoice();
   const int code = eng::AudioStartRecordLevelTest(format.rate, format.bits, format.channels);
@@ -30,12 +33,12 @@ void TEditorFiles::StartLevelTest() {
     arl::ShowErrorMessage(arl::EngineCodeToMessage(code));
     return;
   }
-  form_.IsTestingLevels = true;
+  window_.IsTestingLevels = true;
   playRecTimer_->start();
 }
 
-void TEditorFiles::StopLevelTest() {
-  form_.IsTestingLevels = false;
+void TEditorTransport::StopLevelTest() {
+  window_.IsTestingLevels = false;
   playRecTimer_->stop();
   const int code = eng::AudioStopRecordLevelTest();
   if (code != 0) arl::ShowErrorMessage(arl::EngineCodeToMessage(code));
@@ -43,12 +46,12 @@ void TEditorFiles::StopLevelTest() {
   ResetLevels();  // LEDs to 0, both lights off
 }
 
-void TEditorFiles::ClipLightsOff() {
+void TEditorTransport::ClipLightsOff() {
   for (const char* name : {"LeftChannelClipping", "RightChannelClipping"}) {
-    QWidget* light = form_.Control(name);
+    QWidget* light = window_.Control(name);
     QPalette pal = light->palette();
-    if (pal.color(QPalette::Window) != form_.ClipOnColor) continue;
-    pal.setColor(QPalette::Window, form_.ClipOffColor);
+    if (pal.color(QPalette::Window) != window_.ClipOnColor) continue;
+    pal.setColor(QPalette::Window, window_.ClipOffColor);
     light->setPalette(pal);
   }
 }

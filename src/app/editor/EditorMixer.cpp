@@ -3,9 +3,10 @@
 #include <QLabel>
 
 #include "CodeTables.h"
-#include "EditorFiles.h"
+#include "EditorTransport.h"
+#include "EditorWindow.h"
+#include "EditorDocuments.h"
 #include "ErrorMessage.h"
-#include "MainForm.h"
 #include "Mixer.h"
 #include "PreferencesLogic.h"
 #include "ResultCodes.h"
@@ -18,7 +19,7 @@ namespace ed = arl::editor;
 
 namespace {
 
-TARL32TrackBarEx* Bar(TMainForm& form, const char* name) { return static_cast<TARL32TrackBarEx*>(form.Control(name)); }
+TARL32TrackBarEx* Bar(IEditorWindow& form, const char* name) { return static_cast<TARL32TrackBarEx*>(form.Control(name)); }
 
 // Selects `preferred`, else devices 0, 1, ... in order; the last code when none can be selected.
 int SelectWithFallback(bool input, int count, int preferred) {
@@ -34,17 +35,17 @@ void ShowMixerError(int code) {
 
 }  // namespace
 
-int TEditorFiles::StartMixerWithPreferences() {
+int TEditorTransport::StartMixerWithPreferences() {
   if (preferences_ == nullptr) return StartMixer(-1, -1);
   return StartMixer(preferences_->GetInputDeviceIndex(), preferences_->GetOutputDeviceIndex());
 }
 
-int TEditorFiles::StartMixer(int inputDevice, int outputDevice) {
+int TEditorTransport::StartMixer(int inputDevice, int outputDevice) {
   recordSourceNames_.clear();
-  mix::SetVTMixCallbackWindow(&form_);
+  mix::SetVTMixCallbackWindow(window_.Widget());
   mix::CreateVTMixCallbackThread();
   mixerStarted_ = true;
-  auto* sourceLabel = static_cast<QLabel*>(form_.Control("RecordingSourceLabel"));
+  auto* sourceLabel = static_cast<QLabel*>(window_.Control("RecordingSourceLabel"));
 
   const int inputs = mix::GetNumberOfInputDevices();
   if (inputs > 0) {
@@ -83,7 +84,7 @@ int TEditorFiles::StartMixer(int inputDevice, int outputDevice) {
           index = 0;
           mix::SelectInputSource(0);
         }
-        form_.RecordSourceIndex = index;
+        window_.RecordSourceIndex = index;
         if (index < static_cast<int>(recordSourceNames_.size()))
           sourceLabel->setText(QString::fromLocal8Bit(recordSourceNames_[static_cast<std::size_t>(index)].c_str()));
         ReadRecordBars();
@@ -101,59 +102,59 @@ int TEditorFiles::StartMixer(int inputDevice, int outputDevice) {
   return arl::kOk;
 }
 
-void TEditorFiles::StopMixer() {
+void TEditorTransport::StopMixer() {
   if (!mixerStarted_) return;
   mixerStarted_ = false;
   mix::SetVTMixCallbackWindow(nullptr);
   mix::ReleaseMixer();
 }
 
-void TEditorFiles::NextRecordSource() {
+void TEditorTransport::NextRecordSource() {
   if (recordSourceNames_.empty()) return;
-  int index = form_.RecordSourceIndex + 1;
+  int index = window_.RecordSourceIndex + 1;
   if (index >= static_cast<int>(recordSourceNames_.size())) index = 0;
   const int code = mix::SelectInputSource(index);
   if (code != 0) {
     ShowMixerError(code);
     return;
   }
-  form_.RecordSourceIndex = index;
-  static_cast<QLabel*>(form_.Control("RecordingSourceLabel"))
+  window_.RecordSourceIndex = index;
+  static_cast<QLabel*>(window_.Control("RecordingSourceLabel"))
       ->setText(QString::fromLocal8Bit(recordSourceNames_[static_cast<std::size_t>(index)].c_str()));
   ReadRecordBars();
 }
 
-void TEditorFiles::ReadPlaybackBars() {
+void TEditorTransport::ReadPlaybackBars() {
   uint32_t maximum = 65535;
   if (mix::GetOutputVolumeBounds(0, &maximum) != 0) maximum = 65535;
   uint32_t values[2] = {0, 0};
   if (mix::GetCurrentOutputVolSetting(2, values) != 0) return;
   settingBars_ = true;
-  Bar(form_, "PlaybackVolumeTrackBar")->SetPosition(ed::ChannelsToVolumeBar(maximum, {values[0], values[1]}));
-  Bar(form_, "PlaybackBalanceTrackBar")->SetPosition(ed::ChannelsToBalanceBar({values[0], values[1]}));
+  Bar(window_, "PlaybackVolumeTrackBar")->SetPosition(ed::ChannelsToVolumeBar(maximum, {values[0], values[1]}));
+  Bar(window_, "PlaybackBalanceTrackBar")->SetPosition(ed::ChannelsToBalanceBar({values[0], values[1]}));
   settingBars_ = false;
 }
 
-void TEditorFiles::ReadRecordBars() {
+void TEditorTransport::ReadRecordBars() {
   uint32_t maximum = 65535;
   if (mix::GetInputVolumeBounds(0, &maximum) != 0) maximum = 65535;
   uint32_t values[2] = {0, 0};
   settingBars_ = true;
   if (mix::GetCurrentInputVolSetting(2, values) == 0) {
-    Bar(form_, "RecordVolumeTrackBar")->SetPosition(ed::ChannelsToVolumeBar(maximum, {values[0], values[1]}));
-    Bar(form_, "RecordBalanceTrackBar")->SetPosition(ed::ChannelsToBalanceBar({values[0], values[1]}));
+    Bar(window_, "RecordVolumeTrackBar")->SetPosition(ed::ChannelsToVolumeBar(maximum, {values[0], values[1]}));
+    Bar(window_, "RecordBalanceTrackBar")->SetPosition(ed::ChannelsToBalanceBar({values[0], values[1]}));
   } else if (mix::GetCurrentInputVolSetting(1, values) == 0) {
-    Bar(form_, "RecordVolumeTrackBar")->SetPosition(ed::ChannelsToVolumeBar(maximum, {values[0], values[0]}));
+    Bar(window_, "RecordVolumeTrackBar")->SetPosition(ed::ChannelsToVolumeBar(maximum, {values[0], values[0]}));
   }
   settingBars_ = false;
 }
 
-void TEditorFiles::WriteVolume(bool recording) {
+void TEditorTransport::WriteVolume(bool recording) {
   if (settingBars_ || !mixerStarted_) return;
   uint32_t maximum = 65535;
   if ((recording ? mix::GetInputVolumeBounds(0, &maximum) : mix::GetOutputVolumeBounds(0, &maximum)) != 0) maximum = 65535;
-  const int volume = Bar(form_, recording ? "RecordVolumeTrackBar" : "PlaybackVolumeTrackBar")->Position();
-  const int balance = Bar(form_, recording ? "RecordBalanceTrackBar" : "PlaybackBalanceTrackBar")->Position();
+  const int volume = Bar(window_, recording ? "RecordVolumeTrackBar" : "PlaybackVolumeTrackBar")->Position();
+  const int balance = Bar(window_, recording ? "RecordBalanceTrackBar" : "PlaybackBalanceTrackBar")->Position();
   const ed::ChannelVolumes v = ed::BarsToChannels(maximum, volume, balance);
   const uint32_t values[2] = {v.left, v.right};
   if (!recording) {
@@ -169,21 +170,21 @@ void TEditorFiles::WriteVolume(bool recording) {
   }
 }
 
-void TEditorFiles::WriteBalance(bool recording) {
+void TEditorTransport::WriteBalance(bool recording) {
   if (settingBars_ || !mixerStarted_) return;
   uint32_t current[2] = {0, 0};
   const int code = recording ? mix::GetCurrentInputVolSetting(2, current) : mix::GetCurrentOutputVolSetting(2, current);
   if (code != 0) return;
-  const int balance = Bar(form_, recording ? "RecordBalanceTrackBar" : "PlaybackBalanceTrackBar")->Position();
+  const int balance = Bar(window_, recording ? "RecordBalanceTrackBar" : "PlaybackBalanceTrackBar")->Position();
   const ed::ChannelVolumes v = ed::BalanceToChannels({current[0], current[1]}, balance);
   const uint32_t values[2] = {v.left, v.right};
   if (recording) mix::SetCurrentInputVolSetting(2, values);
   else mix::SetCurrentOutputVolSetting(2, values);
 }
 
-void TEditorFiles::ChangeMixerDevices(bool inputChanged, int input, bool outputChanged, int output) {
+void TEditorTransport::ChangeMixerDevices(bool inputChanged, int input, bool outputChanged, int output) {
   if (inputChanged) {
-    auto* sourceLabel = static_cast<QLabel*>(form_.Control("RecordingSourceLabel"));
+    auto* sourceLabel = static_cast<QLabel*>(window_.Control("RecordingSourceLabel"));
     const int code = SelectWithFallback(true, mix::GetNumberOfInputDevices(), input);
     if (code != 0) {
       sourceLabel->clear();
@@ -201,7 +202,7 @@ void TEditorFiles::ChangeMixerDevices(bool inputChanged, int input, bool outputC
       int index = 0;
       if (mix::GetMicrophoneSourceIndex(&index) != 0 || index < 0) index = 0;
       mix::SelectInputSource(index);
-      form_.RecordSourceIndex = index;
+      window_.RecordSourceIndex = index;
       if (index < static_cast<int>(recordSourceNames_.size()))
         sourceLabel->setText(QString::fromLocal8Bit(recordSourceNames_[static_cast<std::size_t>(index)].c_str()));
       else

@@ -4,9 +4,10 @@
 #include <QDialog>
 
 #include "AppBusy.h"
-#include "EditorFiles.h"
+#include "EditorTransport.h"
+#include "EditorWindow.h"
+#include "EditorDocuments.h"
 #include "ErrorMessage.h"
-#include "MainForm.h"
 #include "PreferencesForm.h"
 #include "PreferencesLogic.h"
 #include "RecSettingsForm.h"
@@ -17,17 +18,17 @@
 #include "display/WaveDisplay.h"
 #include "widgets/ARL32RectBtnEx.h"
 
-arl::RecordingFormat TEditorFiles::RecordingFormatChoice() const {
+arl::RecordingFormat TEditorTransport::RecordingFormatChoice() const {
   return recSettings_ != nullptr ? recSettings_->chosen() : arl::RecordingFormat{};
 }
 
-bool TEditorFiles::ChooseRecordingFormat(arl::RecordingFormat& format) {
+bool TEditorTransport::ChooseRecordingFormat(arl::RecordingFormat& format) {
   if (recSettingsForm_ == nullptr) {
     recSettings_ = std::make_unique<arl::RecSettingsLogic>([](int device, uint32_t rate, int bits, int channels) {
       arl::EngineSettingsBackend engine;
       return engine.SupportsInputFormat(device, rate, bits, channels);
     });
-    recSettingsForm_ = std::make_unique<TRecSettingsForm>(*recSettings_, &form_);
+    recSettingsForm_ = std::make_unique<TRecSettingsForm>(*recSettings_, window_.Widget());
     recSettingsForm_->BuildLists(preferences_ != nullptr ? preferences_->GetInputDeviceIndex() : -1);
   }
   const bool accepted = recSettingsForm_->exec() == QDialog::Accepted;
@@ -35,10 +36,10 @@ bool TEditorFiles::ChooseRecordingFormat(arl::RecordingFormat& format) {
   return accepted;
 }
 
-void TEditorFiles::RecordingFormatButton() {
+void TEditorTransport::RecordingFormatButton() {
   arl::RecordingFormat format;
-  if (!ChooseRecordingFormat(format) || current_ == nullptr) return;
-  TLoadedFilesInfoStruct& record = *current_;
+  if (!ChooseRecordingFormat(format) || docs_.CurrentFile() == nullptr) return;
+  TLoadedFilesInfoStruct& record = *docs_.CurrentFile();
   if (record.ModificationState != 3 || record.Info.durationMs != 0 || record.Display->TotalSamples() != 0) return;
   const arl::RecordingFormat before{record.Info.sampleRate, static_cast<uint8_t>(record.Info.bitsPerSample),
                                     static_cast<uint8_t>(record.Info.channels)};
@@ -56,20 +57,20 @@ void TEditorFiles::RecordingFormatButton() {
   record.Format = arl::WaveFormat::Pcm(format.rate, format.bits, format.channels);
   record.Display->LoadWaveFile(QString::fromLocal8Bit(record.WorkspaceFile.c_str()));
   record.Overview->LoadWaveFile(QString::fromLocal8Bit(record.WorkspaceFile.c_str()));
-  UpdateStatus();
+  docs_.UpdateStatus();
 }
 
-void TEditorFiles::EditPreferences() {
-  if (form_.IsRecording || form_.IsPlaying || preferences_ == nullptr) return;
+void TEditorTransport::EditPreferences() {
+  if (window_.IsRecording || window_.IsPlaying || preferences_ == nullptr) return;
   arl::AppBusyScope busy;
   const int input = preferences_->GetInputDeviceIndex();
   const int output = preferences_->GetOutputDeviceIndex();
-  TPreferencesForm dialog(*preferences_, &form_);
+  TPreferencesForm dialog(*preferences_, window_.Widget());
   if (dialog.exec() != QDialog::Accepted) return;
-  if (!form_.IsPlaying) {
+  if (!window_.IsPlaying) {
     if (!preferences_->GetAlwaysTestLevels()) {
-      if (form_.IsTestingLevels) StopLevelTest();
-    } else if (!form_.IsTestingLevels) {
+      if (window_.IsTestingLevels) StopLevelTest();
+    } else if (!window_.IsTestingLevels) {
       StartLevelTest();
     }
   }
@@ -77,12 +78,4 @@ void TEditorFiles::EditPreferences() {
   const int newOutput = preferences_->GetOutputDeviceIndex();
   if (newInput != input && recSettingsForm_ != nullptr) recSettingsForm_->BuildLists(newInput);
   ChangeMixerDevices(newInput != input, newInput, newOutput != output, newOutput);
-}
-
-TLoadedFilesInfoStruct* TEditorFiles::PopupFile() const {
-  if (popupButton_ != nullptr) {
-    for (const auto& r : files_)
-      if (r->Button == popupButton_.data()) return r.get();
-  }
-  return current_;
 }

@@ -10,7 +10,9 @@
 
 #include "CDBurnForm.h"
 #include "CDRipForm.h"
-#include "EditorFiles.h"
+#include "EditorDocuments.h"
+#include "EditorTransport.h"
+#include "EditorView.h"
 #include "MainForm.h"
 #include "widgets/ARL32CoolForm.h"
 
@@ -25,7 +27,7 @@ class EditorWindows {
     rip_ = std::make_unique<TCDRipForm>();
     form_->SetWindows(rip_.get(), burn_.get());
     form_->LateInitialisation();
-    if (!workFolder.empty()) form_->Files()->SetWorkFolder(workFolder);
+    if (!workFolder.empty()) form_->Documents()->SetWorkFolder(workFolder);
     form_->show();
     QApplication::processEvents();
   }
@@ -38,7 +40,7 @@ class EditorWindows {
   EditorWindows& operator=(const EditorWindows&) = delete;
 
   TMainForm& Form() const { return *form_; }
-  TEditorFiles* Files() const { return form_->Files(); }
+  TEditorDocuments* Files() const { return form_->Documents(); }
   TCDBurnForm& Burn() const { return *burn_; }
   TCDRipForm& Rip() const { return *rip_; }
 

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "../../tests/EditorWindows.h"
-#include "EditorFiles.h"
+#include "EditorDocuments.h"
+#include "EditorTransport.h"
+#include "EditorView.h"
 #include "MainForm.h"
 #include "SettingsStore.h"
 #include "WaveFile.h"
@@ -63,28 +65,28 @@ int main(int argc, char** argv) {
   }
   arltest::EditorWindows windows(work.path().toStdString());
   TMainForm& editor = windows.Form();
-  if (editor.Files()->OpenFile(tone) != 0) return 1;
+  if (editor.Documents()->OpenFile(tone) != 0) return 1;
   QElapsedTimer t;
   t.start();
-  while (editor.Files()->CurrentFile()->WorkspaceState == 1 && t.elapsed() < 10000) QApplication::processEvents();
+  while (editor.Documents()->CurrentFile()->WorkspaceState == 1 && t.elapsed() < 10000) QApplication::processEvents();
   // Zoom in twice around the middle and select a second and a half there.
-  arl::TARL32WaveDisplay* display = editor.Files()->CurrentFile()->Display;
-  editor.Files()->ZoomIn();
+  arl::TARL32WaveDisplay* display = editor.Documents()->CurrentFile()->Display;
+  editor.View()->ZoomIn();
   display->SetSelection(44100 * 2, 44100 * 7 / 2);
   display->DrawWaveform(display->ZoomLevel(), 44100 * 3 / 2);
-  editor.Files()->SyncScale();
-  editor.Files()->SyncOverviewFrame();
-  editor.Files()->ShowSelectionEnd(44100 * 2, 1, 1);
-  editor.Files()->ShowSelectionEnd(44100 * 7 / 2, 1, 2);
-  editor.Files()->ShowPosition(display->CaretPositionBySamples(), 1);
-  editor.Files()->UpdateStatus();
+  editor.View()->SyncScale();
+  editor.View()->SyncOverviewFrame();
+  editor.View()->ShowSelectionEnd(44100 * 2, 1, 1);
+  editor.View()->ShowSelectionEnd(44100 * 7 / 2, 1, 2);
+  editor.View()->ShowPosition(display->CaretPositionBySamples(), 1);
+  editor.Documents()->UpdateStatus();
   QApplication::processEvents();
   editor.repaint();
   QApplication::processEvents();
   const QString path = out.filePath(QStringLiteral("editor-file.png"));
   const bool ok = editor.grab().save(path);
   if (!ok) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-  editor.Files()->CloseAll();
+  editor.Documents()->CloseAll();
   arl::SetSettingsFile("");
   return ok ? 0 : 1;
 }

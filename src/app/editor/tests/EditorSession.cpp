@@ -31,7 +31,9 @@
 
 #include "AudioEngine.h"
 #include "../../tests/EditorWindows.h"
-#include "EditorFiles.h"
+#include "EditorDocuments.h"
+#include "EditorTransport.h"
+#include "EditorView.h"
 #include "MainForm.h"
 #include "Prompt.h"
 #include "SettingsStore.h"
@@ -90,8 +92,9 @@ class Session {
  public:
   Session(TMainForm& editor, QDir out) : editor_(editor), out_(std::move(out)) {}
 
-  TEditorFiles* Files() const { return editor_.Files(); }
-  arl::TARL32WaveDisplay* Display() const { return Files()->CurrentFile()->Display; }
+  TEditorDocuments* Files() const { return editor_.Documents(); }
+  TEditorView* View() const { return editor_.View(); }
+  arl::TARL32WaveDisplay* Display() const { return Documents()->CurrentFile()->Display; }
   uint32_t Total() const { return static_cast<uint32_t>(Display()->TotalSamples()); }
 
   // Records a failed check; the pictures are still written so the failure can be looked at.
@@ -217,10 +220,10 @@ int main(int argc, char** argv) {
   open.paths = {tones};
   prompts.AnswerFiles(open);
   s.Choose("FileMenu", "FileOpenMenu");
-  s.Check(s.Files()->CurrentFile() != nullptr, "a file is open");
-  if (s.Files()->CurrentFile() == nullptr) return 1;
-  Pump([&s] { return s.Files()->CurrentFile()->WorkspaceState != 1; }, 10000);
-  s.Check(s.Files()->CurrentFile()->WorkspaceState == 3, "the workspace copy ended");
+  s.Check(s.Documents()->CurrentFile() != nullptr, "a file is open");
+  if (s.Documents()->CurrentFile() == nullptr) return 1;
+  Pump([&s] { return s.Documents()->CurrentFile()->WorkspaceState != 1; }, 10000);
+  s.Check(s.Documents()->CurrentFile()->WorkspaceState == 3, "the workspace copy ended");
   s.Check(s.Total() == kRate * 8, "eight seconds open");
   s.Shot("01-open");
 
@@ -277,18 +280,18 @@ int main(int argc, char** argv) {
   // 8. View > Zoom In twice (the left edge stays), the scroll button to the right once, then
   // View > Zoom Out back to the whole file.
   s.Type("PositionBox", "PositionMaskEdit", QStringLiteral("000:02:200"));
-  const uint32_t whole = s.Files()->CurrentZoom();
+  const uint32_t whole = s.View()->CurrentZoom();
   s.Choose("ViewMenu", "ViewZoomInMenu", "11-zoom-menu");
   s.Choose("ViewMenu", "ViewZoomInMenu");
-  s.Check(s.Files()->CurrentZoom() < whole, "zoomed in");
+  s.Check(s.View()->CurrentZoom() < whole, "zoomed in");
   s.Shot("12-zoom-in");
   const uint64_t left = s.Display()->LeftSamplePos();
   s.Click("WaveformRightScrollButton");
   s.Check(s.Display()->LeftSamplePos() > left, "scrolled to the right");
   s.Shot("13-scroll-right");
-  for (int i = 0; i < 8 && s.Files()->CurrentZoom() < whole && editor.Item("ViewZoomOutMenu")->isEnabled(); ++i)
+  for (int i = 0; i < 8 && s.View()->CurrentZoom() < whole && editor.Item("ViewZoomOutMenu")->isEnabled(); ++i)
     s.Choose("ViewMenu", "ViewZoomOutMenu");
-  s.Check(s.Files()->CurrentZoom() >= whole, "zoomed out to the whole file");
+  s.Check(s.View()->CurrentZoom() >= whole, "zoomed out to the whole file");
   s.Shot("14-zoom-out");
 
   // 9. File > Change Song Information: the fields typed in, pictured, then OK.
@@ -313,7 +316,7 @@ int main(int argc, char** argv) {
   });
   s.Choose("FileMenu", "songInfoMenu");
   s.Check(sawSongInfo, "the song-information dialog was shown");
-  s.Check(s.Files()->CurrentFile()->SongInfoChanged, "the song information was taken");
+  s.Check(s.Documents()->CurrentFile()->SongInfoChanged, "the song information was taken");
 
   // 10. File > Save As: no further song information, the new name typed into the save dialog.
   prompts.AnswerBox(arl::PromptAnswer::No);
@@ -322,8 +325,8 @@ int main(int argc, char** argv) {
   saveAs.paths = {saved};
   prompts.AnswerFiles(saveAs);
   s.Choose("FileMenu", "FileSaveAsMenu");
-  s.Check(s.Files()->CurrentFile()->Path == saved, "saved under the new name");
-  s.Check(s.Files()->CurrentFile()->ModificationState == 2, "nothing left to save");
+  s.Check(s.Documents()->CurrentFile()->Path == saved, "saved under the new name");
+  s.Check(s.Documents()->CurrentFile()->ModificationState == 2, "nothing left to save");
   arl::WaveReader reader;
   const bool readable = arl::OpenWaveForReading(saved, reader) == arl::kWaveOk;
   s.Check(readable && reader.dataSize == kRate * 8 * 4, "the saved file holds the eight edited seconds");
@@ -333,8 +336,8 @@ int main(int argc, char** argv) {
   s.Shot("16-save-as");
 
   for (const arl::MessageBoxRequest& box : prompts.boxes()) std::printf("box: %s\n", box.text.c_str());
-  editor.Files()->StopPlayback();
-  editor.Files()->CloseAll();
+  editor.Transport()->StopPlayback();
+  editor.Documents()->CloseAll();
   arl::engine::AudioEngineShutdown();
   arl::SetSettingsFile("");
   return s.failed() ? 1 : 0;

@@ -18,7 +18,9 @@
 #include "CDBurnForm.h"
 #include "CDRipForm.h"
 #include "ColorScheme.h"
-#include "EditorFiles.h"
+#include "EditorDocuments.h"
+#include "EditorTransport.h"
+#include "EditorView.h"
 #include "MainForm.h"
 #include "Prompt.h"
 #include "SettingsStore.h"
@@ -85,11 +87,11 @@ class EditorTransportTest : public ::testing::Test {
     arl::engine::SelectOutputDevice(-1);
     // Two seconds of a quiet tone, 44.1 kHz stereo.
     audiotest::WriteWave(dir_.file("t.wav"), audiotest::Tone(44100, 16, 2, 440, 0.3, 0, 2000));
-    ASSERT_EQ(form_->Files()->OpenFile(dir_.file("t.wav")), 0);
-    ASSERT_TRUE(Pump([this] { return form_->Files()->CurrentFile()->WorkspaceState == 3; }, 10000));
+    ASSERT_EQ(form_->Documents()->OpenFile(dir_.file("t.wav")), 0);
+    ASSERT_TRUE(Pump([this] { return form_->Documents()->CurrentFile()->WorkspaceState == 3; }, 10000));
   }
   void TearDown() override {
-    if (form_) form_->Files()->StopPlayback();
+    if (form_) form_->Transport()->StopPlayback();
     form_ = nullptr;
     burn_ = nullptr;
     rip_ = nullptr;
@@ -97,7 +99,7 @@ class EditorTransportTest : public ::testing::Test {
     arl::engine::AudioEngineShutdown();
     arl::SetSettingsFile("");
   }
-  arl::TARL32WaveDisplay* display() { return form_->Files()->CurrentFile()->Display; }
+  arl::TARL32WaveDisplay* display() { return form_->Documents()->CurrentFile()->Display; }
   void Click(const char* name) {
     auto* b = static_cast<TARL32RectBtnEx*>(form_->Control(name));
     ASSERT_TRUE(b->isEnabled()) << name;
@@ -188,7 +190,7 @@ TEST_F(EditorTransportTest, CaretAtTheEndPlaysFromTheStartAndForwardNearTheEndSt
 }
 
 TEST_F(EditorTransportTest, RecordingIntoTheOpenFileInsertsAtTheCaretAndSelectsIt) {
-  const std::string ws = form_->Files()->CurrentFile()->WorkspaceFile;
+  const std::string ws = form_->Documents()->CurrentFile()->WorkspaceFile;
   audiotest::Pcm before;
   ASSERT_TRUE(audiotest::ReadWave(ws, before));
   display()->SetCaretPositionBySamples(1000);
@@ -215,7 +217,7 @@ TEST_F(EditorTransportTest, RecordingIntoTheOpenFileInsertsAtTheCaretAndSelectsI
   EXPECT_TRUE(std::equal(before.data.begin(), before.data.begin() + 1000 * align, after.data.begin()));
   EXPECT_TRUE(std::equal(before.data.begin() + 1000 * align, before.data.end(),
                          after.data.begin() + (1000 + inserted) * align));
-  EXPECT_EQ(form_->Files()->CurrentFile()->ModificationState, 1);
+  EXPECT_EQ(form_->Documents()->CurrentFile()->ModificationState, 1);
   EXPECT_TRUE(form_->Item("FileSaveMenu")->isEnabled());
 }
 
@@ -225,12 +227,12 @@ TEST_F(EditorTransportTest, CancellingTheRecordQuestionRecordsNothing) {
   EXPECT_FALSE(form_->IsRecording);
   EXPECT_FALSE(arl::AppBusy());
   EXPECT_FALSE(static_cast<TARL32RectBtnEx*>(form_->Control("StartStopRecordingButton"))->Down());
-  EXPECT_EQ(form_->Files()->LoadedFiles().size(), 1u);
+  EXPECT_EQ(form_->Documents()->LoadedFiles().size(), 1u);
 }
 
 TEST_F(EditorTransportTest, MixerBarsFollowAndSteerTheServer) {
   // The mixer started with the window: the recording lines are listed and one is shown.
-  EXPECT_FALSE(form_->Files()->RecordSourceNames().empty());
+  EXPECT_FALSE(form_->Transport()->RecordSourceNames().empty());
   EXPECT_FALSE(static_cast<QLabel*>(form_->Control("RecordingSourceLabel"))->text().isEmpty());
   auto* volume = static_cast<TARL32TrackBarEx*>(form_->Control("PlaybackVolumeTrackBar"));
   auto* balance = static_cast<TARL32TrackBarEx*>(form_->Control("PlaybackBalanceTrackBar"));
@@ -261,23 +263,23 @@ TEST_F(EditorTransportTest, MixerBarsFollowAndSteerTheServer) {
 }
 
 TEST_F(EditorTransportTest, RecordingWithNoFileOpenRecordsIntoANewFile) {
-  form_->Files()->CloseAll();
-  ASSERT_TRUE(form_->Files()->LoadedFiles().empty());
+  form_->Documents()->CloseAll();
+  ASSERT_TRUE(form_->Documents()->LoadedFiles().empty());
   // The recording-format dialog of File New is accepted with its default format.
   QTimer::singleShot(0, [] {
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->accept();
   });
   Click("StartStopRecordingButton");
   ASSERT_TRUE(form_->IsRecording);
-  ASSERT_EQ(form_->Files()->LoadedFiles().size(), 1u);
-  EXPECT_EQ(form_->Files()->CurrentFile()->Path, "Untitled1.wav");
+  ASSERT_EQ(form_->Documents()->LoadedFiles().size(), 1u);
+  EXPECT_EQ(form_->Documents()->CurrentFile()->Path, "Untitled1.wav");
   EXPECT_TRUE(prompts_.numbers().empty());  // an empty file is recorded into without asking
   ASSERT_TRUE(Pump([] { return arl::engine::AudioGetRecordPosition(1) > 8820; }, 3000));
   Click("StartStopRecordingButton");
   EXPECT_FALSE(form_->IsRecording);
   EXPECT_FALSE(arl::AppBusy());
   audiotest::Pcm recorded;
-  ASSERT_TRUE(audiotest::ReadWave(form_->Files()->CurrentFile()->WorkspaceFile, recorded));
+  ASSERT_TRUE(audiotest::ReadWave(form_->Documents()->CurrentFile()->WorkspaceFile, recorded));
   EXPECT_GT(recorded.frames(), 8820u);
   EXPECT_EQ(recorded.rate, 44100u);
   EXPECT_EQ(display()->TotalSamples(), recorded.frames());
@@ -368,7 +370,7 @@ TEST_F(EditorTransportTest, LevelTestStaysOffWithThePreferenceOffAndStopsWithThe
   ASSERT_TRUE(form_->IsTestingLevels);
   EXPECT_TRUE(form_->close());
   EXPECT_FALSE(form_->IsTestingLevels);
-  EXPECT_TRUE(form_->Files()->LoadedFiles().empty());
+  EXPECT_TRUE(form_->Documents()->LoadedFiles().empty());
   EXPECT_EQ(arl::engine::AudioStartRecordLevelTest(44100, 16, 2), 0);
   EXPECT_EQ(arl::engine::AudioStopRecordLevelTest(), 0);
   EXPECT_TRUE(prompts_.numbers().empty());
@@ -378,7 +380,7 @@ TEST_F(EditorTransportTest, PreferencesOkStartsAndStopsTheLevelTest) {
   arl::EngineSettingsBackend engine;
   arl::PreferencesLogic preferences(engine);
   preferences.Create();
-  form_->Files()->SetPreferences(&preferences);
+  form_->Transport()->SetPreferences(&preferences);
   ASSERT_TRUE(form_->IsTestingLevels);
   // The dialog: the check box as given, then OK.
   auto answer = [](bool testLevels) {
@@ -414,7 +416,7 @@ TEST_F(EditorTransportTest, PreferencesOkStartsAndStopsTheLevelTest) {
   form_->Item("FilePreferencesMenu")->trigger();
   EXPECT_TRUE(form_->IsTestingLevels);
   EXPECT_TRUE(prompts_.numbers().empty());
-  form_->Files()->SetPreferences(nullptr);
+  form_->Transport()->SetPreferences(nullptr);
 }
 
 TEST_F(EditorTransportTest, PreferencesOkHandsANewPlaybackDeviceToTheMixer) {
@@ -425,8 +427,8 @@ TEST_F(EditorTransportTest, PreferencesOkHandsANewPlaybackDeviceToTheMixer) {
   arl::EngineSettingsBackend engine;
   arl::PreferencesLogic preferences(engine);
   preferences.Create();
-  form_->Files()->SetPreferences(&preferences);
-  form_->Files()->ReadPlaybackBars();
+  form_->Transport()->SetPreferences(&preferences);
+  form_->Transport()->ReadPlaybackBars();
   auto* volume = static_cast<TARL32TrackBarEx*>(form_->Control("PlaybackVolumeTrackBar"));
   ASSERT_EQ(volume->Position(), 0);  // the first output, at full volume
   QTimer::singleShot(0, [] {
@@ -439,7 +441,7 @@ TEST_F(EditorTransportTest, PreferencesOkHandsANewPlaybackDeviceToTheMixer) {
   EXPECT_EQ(volume->Position(), 50);  // read from the second output
   EXPECT_TRUE(form_->IsTestingLevels);
   EXPECT_TRUE(prompts_.numbers().empty());
-  form_->Files()->SetPreferences(nullptr);
+  form_->Transport()->SetPreferences(nullptr);
 }
 
 TEST_F(EditorTransportTest, LevelTestMetersTheInputAndLightsTheClippingIndicators) {
@@ -473,7 +475,7 @@ TEST_F(EditorTransportTest, LevelTestMetersTheInputAndLightsTheClippingIndicator
   ASSERT_EQ(arl::engine::AudioPlayWave(dir_.file("loud.wav").c_str(), 0, 1, 0, 0, 0), 0);
   ASSERT_TRUE(Pump([this] { return LightOn("LeftChannelClipping"); }, 3000));
   ASSERT_EQ(arl::engine::AudioStop(), 0);
-  form_->Files()->StopLevelTest();
+  form_->Transport()->StopLevelTest();
   EXPECT_FALSE(form_->IsTestingLevels);
   EXPECT_EQ(Leds("LedRowLeft"), 0.0f);
   EXPECT_EQ(Leds("LedRowRight"), 0.0f);
@@ -497,8 +499,8 @@ TEST_F(EditorTransportTest, PlaybackClippingLightsEachChannelAboveNinetyFivePerc
     const std::string path = dir_.file("clip" + std::to_string(static_cast<int>(c.left * 100)) + "_" +
                                        std::to_string(static_cast<int>(c.right * 100)) + ".wav");
     audiotest::WriteWave(path, StereoTone(c.left, c.right));
-    ASSERT_EQ(form_->Files()->OpenFile(path), 0);
-    ASSERT_TRUE(Pump([this] { return form_->Files()->CurrentFile()->WorkspaceState == 3; }, 10000));
+    ASSERT_EQ(form_->Documents()->OpenFile(path), 0);
+    ASSERT_TRUE(Pump([this] { return form_->Documents()->CurrentFile()->WorkspaceState == 3; }, 10000));
     Click("PlayButton");
     ASSERT_TRUE(form_->IsPlaying);
     // Until both LED bars have shown the file's loudness for a while.
@@ -549,17 +551,17 @@ TEST_F(EditorTransportTest, RecordingLabelBlinksEveryFifthTick) {
   int ticks = 0;
   bool before = label->autoFillBackground();
   while (label->autoFillBackground() == before && ticks < 5) {
-    form_->Files()->MeteringTick();
+    form_->Transport()->MeteringTick();
     ++ticks;
   }
   ASSERT_NE(label->autoFillBackground(), before) << "no toggle within five ticks";
   for (int round = 0; round < 3; ++round) {
     before = label->autoFillBackground();
     for (int i = 0; i < 4; ++i) {
-      form_->Files()->MeteringTick();
+      form_->Transport()->MeteringTick();
       EXPECT_EQ(label->autoFillBackground(), before) << round << " " << i;
     }
-    form_->Files()->MeteringTick();
+    form_->Transport()->MeteringTick();
     EXPECT_NE(label->autoFillBackground(), before) << round;
     EXPECT_EQ(label->text(), QStringLiteral(" Recording "));
   }
@@ -591,7 +593,7 @@ TEST_F(EditorTransportTest, ForwardAndRewindMoveByFivePercentOfTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.button << " from " << c.from);
-    form_->Files()->SetPositionDisplayMode(1);
+    form_->View()->SetPositionDisplayMode(1);
     Click("PlayButton");
     ASSERT_TRUE(form_->IsPlaying);
     Click("PauseButton");  // a still position to step from
@@ -605,7 +607,7 @@ TEST_F(EditorTransportTest, ForwardAndRewindMoveByFivePercentOfTheFile) {
       EXPECT_EQ(arl::engine::AudioGetPosition(1), c.target);
       if (std::string(c.button) == "RewindButton") {
         EXPECT_EQ(display()->CaretPositionBySamples(), c.target);
-        EXPECT_EQ(form_->Files()->ReadPosition(1), c.target);
+        EXPECT_EQ(form_->View()->ReadPosition(1), c.target);
       }
       Click("StopButton");
     }
@@ -615,7 +617,7 @@ TEST_F(EditorTransportTest, ForwardAndRewindMoveByFivePercentOfTheFile) {
 }
 
 TEST_F(EditorTransportTest, GoToStartAndEndFollowTheSelectionAndEndPlaybackAtTheLastSample) {
-  form_->Files()->SetPositionDisplayMode(1);
+  form_->View()->SetPositionDisplayMode(1);
   const uint32_t last = display()->TotalSamples() - 1;
   struct Case {
     const char* button;
@@ -657,7 +659,7 @@ TEST_F(EditorTransportTest, GoToStartAndEndFollowTheSelectionAndEndPlaybackAtThe
       EXPECT_EQ(arl::engine::AudioGetPosition(1), c.target);
     }
     EXPECT_EQ(display()->CaretPositionBySamples(), c.target);
-    EXPECT_EQ(form_->Files()->ReadPosition(1), c.target);
+    EXPECT_EQ(form_->View()->ReadPosition(1), c.target);
     if (form_->IsPlaying) Click("StopButton");
   }
   EXPECT_TRUE(prompts_.numbers().empty());
@@ -680,8 +682,8 @@ TEST_F(EditorTransportTest, FormatButtonGivesANewEmptyFileTheChosenFormat) {
   // A file with audio keeps its format.
   choose(QStringLiteral("22050 Hz"), QStringLiteral("8 Bit"), QStringLiteral("Mono"), true);
   Click("RecSettingsButton");
-  EXPECT_EQ(form_->Files()->CurrentFile()->Info.sampleRate, 44100u);
-  EXPECT_EQ(form_->Files()->CurrentFile()->Info.channels, 2);
+  EXPECT_EQ(form_->Documents()->CurrentFile()->Info.sampleRate, 44100u);
+  EXPECT_EQ(form_->Documents()->CurrentFile()->Info.channels, 2);
   // File New offers the format chosen last; a new empty file takes every later choice.
   QTimer::singleShot(0, [] {
     if (auto* dialog = qobject_cast<TRecSettingsForm*>(QApplication::activeModalWidget())) {
@@ -690,7 +692,7 @@ TEST_F(EditorTransportTest, FormatButtonGivesANewEmptyFileTheChosenFormat) {
     }
   });
   form_->Item("FileNewMenu")->trigger();
-  TLoadedFilesInfoStruct* r = form_->Files()->CurrentFile();
+  TLoadedFilesInfoStruct* r = form_->Documents()->CurrentFile();
   ASSERT_EQ(r->Path, "Untitled1.wav");
   EXPECT_EQ(r->Info.sampleRate, 22050u);
   struct Case {

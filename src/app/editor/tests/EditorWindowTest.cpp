@@ -19,7 +19,10 @@
 #include "CodeTables.h"
 #include "CDRipForm.h"
 #include "ColorScheme.h"
-#include "EditorFiles.h"
+#include "EditorDocuments.h"
+#include "EditorEditing.h"
+#include "EditorTransport.h"
+#include "EditorView.h"
 #include "EditorLogic.h"
 #include "FileJobs.h"
 #include "SongTags.h"
@@ -114,7 +117,7 @@ class EditorWindowTest : public ::testing::Test {
     form_ = nullptr;
     windows_.reset();
   }
-  TEditorFiles* files() { return form_->Files(); }
+  TEditorDocuments* files() { return form_->Documents(); }
   arl::TARL32WaveDisplay* display() { return files()->CurrentFile()->Display; }
   // Waits until the current file's workspace copy has ended.
   void WaitForWorkspace() {
@@ -274,8 +277,8 @@ TEST_F(EditorWindowTest, ClearCropSelectionAndEmptySelectionDoNothing) {
   WaitForWorkspace();
   // No selection: the selection commands are off and do nothing when called.
   EXPECT_FALSE(form_->Item("EditCutMenu")->isEnabled());
-  files()->Cut(false);
-  files()->Crop();
+  form_->Editing()->Cut(false);
+  form_->Editing()->Crop();
   EXPECT_EQ(ReadMonoWave(files()->CurrentFile()->WorkspaceFile), original);
   EXPECT_FALSE(form_->Item("EditUndoMenu")->isEnabled());
 
@@ -343,7 +346,7 @@ TEST_F(EditorWindowTest, OpeningRulesSwitchingAndView) {
   const uint32_t zoomedIn = maxZoom > 3 ? maxZoom / 2 : 1;
   EXPECT_EQ(d->ZoomLevel(), zoomedIn);
   EXPECT_EQ(form_->StatusPanelText(4), QStringLiteral("1:%1").arg(d->ZoomLevel()));
-  EXPECT_EQ(files()->Scale()->ZoomLevel(), d->ZoomLevel());
+  EXPECT_EQ(form_->View()->Scale()->ZoomLevel(), d->ZoomLevel());
   Trigger("ViewZoomOutMenu");
   EXPECT_EQ(d->ZoomLevel(), zoomedIn * 2 < maxZoom ? zoomedIn * 2 : maxZoom);
   Trigger("ViewZoomToExtantsMenu");
@@ -367,7 +370,7 @@ TEST_F(EditorWindowTest, OpeningRulesSwitchingAndView) {
   const uint32_t left = d->LeftSamplePos();
   static_cast<QAbstractButton*>(form_->Control("WaveformRightScrollButton"))->click();
   EXPECT_EQ(d->LeftSamplePos(), std::min<uint32_t>(left + zoom * static_cast<uint32_t>(d->width()) / 2, d->MaxPosition()));
-  EXPECT_EQ(files()->Scale()->LeftSamplePos(), d->LeftSamplePos());
+  EXPECT_EQ(form_->View()->Scale()->LeftSamplePos(), d->LeftSamplePos());
   static_cast<QAbstractButton*>(form_->Control("WaveformLeftScrollButton"))->click();
   static_cast<QAbstractButton*>(form_->Control("WaveformLeftScrollButton"))->click();
   EXPECT_EQ(d->LeftSamplePos(), 0u);

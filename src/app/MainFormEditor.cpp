@@ -1,0 +1,138 @@
+// The editor's four parts in the window: made and wired here. Menus, buttons and bars are
+// forwarded to the part that owns them; the documents reach the view and the transport only
+// through the hooks installed here.
+#include <QAbstractButton>
+#include <QAction>
+#include <QSlider>
+
+#include "AppBusy.h"
+#include "EditorDocuments.h"
+#include "EditorEditing.h"
+#include "EditorTransport.h"
+#include "EditorView.h"
+#include "MainForm.h"
+#include "widgets/ARL32RectBtnEx.h"
+
+void TMainForm::CreateEditor() {
+  documents_ = new TEditorDocuments(*this);
+  view_ = new TEditorView(*this, *documents_);
+  editing_ = new TEditorEditing(*this, *documents_, *view_);
+  transport_ = new TEditorTransport(*this, *documents_, *view_);
+
+  TEditorDocuments::Hooks hooks;
+  hooks.stopPlayback = [this] {
+    if (transport_ != nullptr) transport_->StopPlayback();
+  };
+  hooks.chooseRecordingFormat = [this](arl::RecordingFormat& format) {
+    return transport_ != nullptr && transport_->ChooseRecordingFormat(format);
+  };
+  hooks.showCurrent = [this] { view_->ShowCurrent(); };
+  hooks.selectionChanged = [this](quint32 start, quint32 end) { view_->SelectionChanged(start, end); };
+  hooks.caretChanged = [this] { view_->CaretChanged(); };
+  hooks.overviewFrameChanged = [this] { view_->OverviewFrameChanged(); };
+  hooks.controlsCreated = [this] { view_->ApplyColors(); };
+  documents_->SetHooks(std::move(hooks));
+
+  TEditorDocuments* docs = documents_;
+  TEditorEditing* edit = editing_;
+  TEditorView* view = view_;
+  TEditorTransport* transport = transport_;
+  auto on = [this](const char* item, QObject* part, auto handler) {
+    connect(Item(item), &QAction::triggered, part, handler);
+  };
+  on("FileNewMenu", docs, [docs] { docs->FileNew(); });
+  on("FileOpenMenu", docs, [docs] { docs->OpenWithDialog(); });
+  on("FileCloseMenu", docs, [docs, transport] {
+    if (docs->CurrentFile() == nullptr) return;
+    transport->StopPlayback();
+    docs->CloseFile(docs->CurrentIndex());
+  });
+  // The file-button pop-up menu acts on the file whose button was right-clicked.
+  on("WavefileSelectMenu", docs, [docs] {
+    if (TLoadedFilesInfoStruct* r = docs->PopupFile()) emit r->Button->clicked();  // as a click on that button
+  });
+  on("WavefileCloseMenu", docs, [this, docs, transport] {
+    TLoadedFilesInfoStruct* r = docs->PopupFile();
+    if (r == nullptr) return;
+    if (r == docs->CurrentFile()) {
+      transport->StopPlayback();
+      if (IsRecording) {
+        transport->StopRecording();
+        arl::SetAppBusy(false);
+      }
+    }
+    const auto& files = docs->LoadedFiles();
+    for (std::size_t i = 0; i < files.size(); ++i)
+      if (files[i].get() == r) {
+        docs->CloseFile(static_cast<int>(i));
+        break;
+      }
+  });
+  on("FilePreferencesMenu", transport, [transport] { transport->EditPreferences(); });
+  on("FileSaveMenu", docs, [docs] { docs->SaveCurrent(1); });
+  on("FileSaveAsMenu", docs, [docs] { docs->SaveCurrent(2); });
+  on("FileRevertMenu", docs, [docs] { docs->Revert(); });
+  on("FileImportFromWMAMenu", docs, [docs] { docs->ImportFromWma(); });
+  on("songInfoMenu", docs, [docs] { docs->EditSongInfo(); });
+  if (auto* songInfoButton = qobject_cast<QAbstractButton*>(Control("songInfoButton")))
+    connect(songInfoButton, &QAbstractButton::clicked, docs, [docs] { docs->EditSongInfo(); });
+  on("EditCutMenu", edit, [edit] { edit->Cut(false); });
+  on("EditCutSelectionToFileMenu", edit, [edit] { edit->Cut(true); });
+  on("EditCopyMenu", edit, [edit] { edit->Copy(false); });
+  on("EditCopySelectionToFileMenu", edit, [edit] { edit->Copy(true); });
+  on("EditPasteMenu", edit, [edit] { edit->Paste(); });
+  on("EditClearMenu", edit, [edit] { edit->Clear(); });
+  on("EditCropMenu", edit, [edit] { edit->Crop(); });
+  on("EditUndoMenu", edit, [edit] { edit->Undo(); });
+  on("EditRedoMenu", edit, [edit] { edit->Redo(); });
+  on("EditSelectAllMenu", edit, [edit] { edit->SelectAll(); });
+  on("EditSelectNoneMenu", edit, [edit] { edit->SelectNone(); });
+  on("ViewZoomInMenu", view, [view] { view->ZoomIn(); });
+  on("ViewZoomOutMenu", view, [view] { view->ZoomOut(); });
+  on("ViewZoomToSelectionMenu", view, [view] { view->ZoomToSelection(); });
+  on("ViewZoomToExtantsMenu", view, [view] { view->ZoomToExtents(); });
+  on("ViewPositionDisplayMinSecMenu", view, [view] { view->SetPositionDisplayMode(0); });
+  on("ViewPositionDisplaySamplesMenu", view, [view] { view->SetPositionDisplayMode(1); });
+
+  auto click = [this](const char* name, QObject* part, auto handler) {
+    if (auto* b = qobject_cast<TARL32RectBtnEx*>(Control(name))) connect(b, &TARL32RectBtnEx::clicked, part, handler);
+    else if (auto* t = qobject_cast<QAbstractButton*>(Control(name))) connect(t, &QAbstractButton::clicked, part, handler);
+  };
+  click("PlayButton", transport, [transport] { transport->Play(false); });
+  click("StartStopRecordingButton", transport, [transport] { transport->Record(); });
+  click("RecSourceButton", transport, [transport] { transport->NextRecordSource(); });
+  click("RecSettingsButton", transport, [transport] { transport->RecordingFormatButton(); });
+  auto bar = [this, transport](const char* name, auto handler) {
+    connect(static_cast<QSlider*>(Control(name)), &QSlider::valueChanged, transport, handler);
+  };
+  bar("PlaybackVolumeTrackBar", [transport] { transport->WriteVolume(false); });
+  bar("RecordVolumeTrackBar", [transport] { transport->WriteVolume(true); });
+  bar("PlaybackBalanceTrackBar", [transport] { transport->WriteBalance(false); });
+  bar("RecordBalanceTrackBar", [transport] { transport->WriteBalance(true); });
+  click("PlayFromStartButton", transport, [transport] { transport->Play(true); });
+  click("StopButton", transport, [transport] { transport->Stop(); });
+  click("PauseButton", transport, [transport] { transport->Pause(); });
+  click("FastForwardButton", transport, [transport] { transport->Forward(); });
+  click("RewindButton", transport, [transport] { transport->Rewind(); });
+  click("SkipToStartButton", transport, [transport] { transport->GoToStart(); });
+  click("SkipToEndButton", transport, [transport] { transport->GoToEnd(); });
+  click("ZoomInButton", view, [view] { view->ZoomIn(); });
+  click("ZoomOutButton", view, [view] { view->ZoomOut(); });
+  click("ZoomToSelectionButton", view, [view] { view->ZoomToSelection(); });
+  click("ZoomToExtentsButton", view, [view] { view->ZoomToExtents(); });
+  click("WaveformLeftScrollButton", view, [view] { view->ScrollLeft(); });
+  click("WaveformRightScrollButton", view, [view] { view->ScrollRight(); });
+}
+
+void TMainForm::DeleteEditor() {
+  // The transport stops the engine and the mixer first; the open files and their temporary files
+  // go last, while the window they use is still whole.
+  for (QObject* part : {static_cast<QObject*>(editing_), static_cast<QObject*>(transport_), static_cast<QObject*>(view_)})
+    delete part;
+  editing_ = nullptr;
+  transport_ = nullptr;
+  view_ = nullptr;
+  TEditorDocuments* documents = documents_;
+  documents_ = nullptr;
+  delete documents;
+}
