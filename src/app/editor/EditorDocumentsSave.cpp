@@ -1,5 +1,5 @@
 // Closing, saving (WAV and MP3, the song information written into the finished copy), Save As,
-// Revert, the song-information dialog, the copy-with-progress service and the WMA import.
+// Revert, the song-information dialog and the copy-with-progress service.
 #include "EditorDocuments.h"
 
 #include <QAction>
@@ -16,7 +16,6 @@
 #include "EditorWindow.h"
 #include "ErrorMessage.h"
 #include "FileJobs.h"
-#include "ImportFromWma.h"
 #include "Mp3Wav.h"
 #include "ProgressBarForm.h"
 #include "ResultCodes.h"
@@ -24,7 +23,6 @@
 #include "SongInfoForm.h"
 #include "TempFiles.h"
 #include "WaveToMp3ConversionForm.h"
-#include "WmatoWaveForm.h"
 #include "widgets/ARL32RectBtnEx.h"
 
 namespace ed = arl::editor;
@@ -314,19 +312,4 @@ int TEditorDocuments::CopyWithProgress(const std::string& source, const std::str
   if (code == 0) code = ed::ReplaceWithFinishedCopy(partial, destination);
   if (code != 0) RemoveFile(partial);
   return code;
-}
-
-// ---- import -----------------------------------------------------------------------------------
-
-void TEditorDocuments::ImportFromWma() {
-  arl::WmaImportHooks hooks;
-  hooks.isRecording = [this] { return window_.IsRecording; };
-  hooks.stopPlayback = [this] { hooks_.stopPlayback(); };
-  hooks.setBusy = [](bool busy) { arl::SetAppBusy(busy); };
-  hooks.openAsNewFile = [this](const std::string& wav) {
-    if (AdoptFile(wav, std::string()) == arl::kOk) window_.Control("WaveformBase")->hide();
-  };
-  hooks.tempFolder = workFolder_;
-  if (wmaForm_ == nullptr) wmaForm_ = new TWmatoWaveForm(window_.Widget());
-  arl::ImportFromWma(*wmaForm_, hooks);
 }
