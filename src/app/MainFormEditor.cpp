@@ -26,11 +26,22 @@ void TMainForm::CreateEditor() {
   hooks.chooseRecordingFormat = [this](arl::RecordingFormat& format) {
     return transport_ != nullptr && transport_->ChooseRecordingFormat(format);
   };
-  hooks.showCurrent = [this] { view_->ShowCurrent(); };
-  hooks.selectionChanged = [this](quint32 start, quint32 end) { view_->SelectionChanged(start, end); };
-  hooks.caretChanged = [this] { view_->CaretChanged(); };
-  hooks.overviewFrameChanged = [this] { view_->OverviewFrameChanged(); };
-  hooks.controlsCreated = [this] { view_->ApplyColors(); };
+  // The view outlives no hook call: it goes before the documents, whose hooks are then out of use.
+  hooks.showCurrent = [this] {
+    if (view_ != nullptr) view_->ShowCurrent();
+  };
+  hooks.selectionChanged = [this](quint32 start, quint32 end) {
+    if (view_ != nullptr) view_->SelectionChanged(start, end);
+  };
+  hooks.caretChanged = [this] {
+    if (view_ != nullptr) view_->CaretChanged();
+  };
+  hooks.overviewFrameChanged = [this] {
+    if (view_ != nullptr) view_->OverviewFrameChanged();
+  };
+  hooks.controlsCreated = [this] {
+    if (view_ != nullptr) view_->ApplyColors();
+  };
   documents_->SetHooks(std::move(hooks));
 
   TEditorDocuments* docs = documents_;
@@ -125,14 +136,19 @@ void TMainForm::CreateEditor() {
 }
 
 void TMainForm::DeleteEditor() {
-  // The transport stops the engine and the mixer first; the open files and their temporary files
-  // go last, while the window they use is still whole.
-  for (QObject* part : {static_cast<QObject*>(editing_), static_cast<QObject*>(transport_), static_cast<QObject*>(view_)})
-    delete part;
+  // The parts are out of reach first (posted messages, the status bar), then go: the transport
+  // stops the engine and the mixer first; the open files and their temporary files go last,
+  // while the window they use is still whole.
+  TEditorEditing* editing = editing_;
+  TEditorTransport* transport = transport_;
+  TEditorView* view = view_;
+  TEditorDocuments* documents = documents_;
   editing_ = nullptr;
   transport_ = nullptr;
   view_ = nullptr;
-  TEditorDocuments* documents = documents_;
   documents_ = nullptr;
+  delete editing;
+  delete transport;
+  delete view;
   delete documents;
 }
