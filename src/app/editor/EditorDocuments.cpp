@@ -36,16 +36,9 @@ using arl::TARL32Overview;
 using arl::TARL32WaveDisplay;
 namespace ed = arl::editor;
 namespace fs = std::filesystem;
+using arl::editor::Q;
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
-
-void RemoveFile(const std::string& path) {
-  if (path.empty()) return;
-  std::error_code ec;
-  fs::remove(path, ec);
-}
 
 const char* const kNoSpaceText =
     "Warning : There is not enough free space on your temporary drive. It is recommended to make more free space "
@@ -71,8 +64,8 @@ TEditorDocuments::~TEditorDocuments() {
   }
   for (auto& record : files_) {
     for (const std::string* f : {&record->WorkspaceFile, &record->UndoFile, &record->RedoFile}) {
-      RemoveFile(arl::SwapExtension(*f, "vtp"));
-      RemoveFile(*f);
+      arl::editor::RemoveFile(arl::SwapExtension(*f, "vtp"));
+      arl::editor::RemoveFile(*f);
     }
   }
   // The engine's clipboard is a file in the work folder; it goes with the editor.
@@ -299,7 +292,7 @@ int TEditorDocuments::OpenFile(const std::string& path) {
   auto undo = [this, record] {
     for (std::size_t i = 0; i < files_.size(); ++i)
       if (files_[i].get() == record) {
-        for (const std::string* f : {&record->WorkspaceFile, &record->UndoFile, &record->RedoFile}) RemoveFile(*f);
+        for (const std::string* f : {&record->WorkspaceFile, &record->UndoFile, &record->RedoFile}) arl::editor::RemoveFile(*f);
         DestroyRecord(i);
         break;
       }

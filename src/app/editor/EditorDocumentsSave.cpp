@@ -27,19 +27,8 @@
 
 namespace ed = arl::editor;
 namespace fs = std::filesystem;
-
-namespace {
-
-QString Q(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
-std::string S(const QString& s) { return s.toLocal8Bit().toStdString(); }
-
-void RemoveFile(const std::string& path) {
-  if (path.empty()) return;
-  std::error_code ec;
-  fs::remove(path, ec);
-}
-
-}  // namespace
+using arl::editor::Q;
+using arl::editor::S;
 
 // ---- closing ----------------------------------------------------------------------------------
 
@@ -69,7 +58,7 @@ int TEditorDocuments::CloseFile(int index) {
   const std::string workspacePeaks = arl::SwapExtension(record.WorkspaceFile, "vtp");
   std::error_code ec;
   if (record.ModificationState != 2) {
-    RemoveFile(workspacePeaks);
+    arl::editor::RemoveFile(workspacePeaks);
   } else if (fs::exists(workspacePeaks, ec)) {
     const std::string userPeaks = arl::SwapExtension(record.Path, "vtp");
     if (ed::MoveFileReplacing(workspacePeaks, userPeaks)) {
@@ -291,7 +280,7 @@ int TEditorDocuments::CopyWithProgress(const std::string& source, const std::str
                                       : (job->code == arl::kCancelled ? arl::JobState::Cancelled : arl::JobState::Failed);
     });
   } catch (const std::system_error&) {
-    RemoveFile(partial);
+    arl::editor::RemoveFile(partial);
     return 154;
   }
   TProgressBarForm dialog(window_.Widget());
@@ -310,6 +299,6 @@ int TEditorDocuments::CopyWithProgress(const std::string& source, const std::str
   int code = job->code;
   if (code == 0 && finish) code = finish(partial);
   if (code == 0) code = ed::ReplaceWithFinishedCopy(partial, destination);
-  if (code != 0) RemoveFile(partial);
+  if (code != 0) arl::editor::RemoveFile(partial);
   return code;
 }

@@ -23,15 +23,6 @@ using arl::TARL32WaveDisplay;
 namespace ed = arl::editor;
 namespace eng = arl::engine;
 
-namespace {
-
-void RemoveFile(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-}
-
-}  // namespace
-
 TEditorEditing::TEditorEditing(IEditorWindow& window, TEditorDocuments& documents, TEditorView& view)
     : QObject(window.Widget()), window_(window), docs_(documents), view_(view) {}
 
@@ -40,6 +31,19 @@ int TEditorEditing::RunEngineEdit(const std::function<int(eng::EditHandle*)>& op
 }
 
 bool TEditorEditing::EditAllowed() const { return docs_.CurrentFile() != nullptr && !window_.IsRecording && !window_.IsPlaying; }
+
+// The read-outs, time scale, overview frame, format and status bar after the workspace got new
+// content, the caret at `caret` (clamped); an unchanged file becomes modified.
+void TEditorEditing::ShowNewContent(TLoadedFilesInfoStruct& record, uint32_t caret) {
+  TARL32WaveDisplay* d = record.Display;
+  d->SetCaretPositionBySamples(std::min(caret, d->TotalSamples()));
+  view_.ShowPosition(d->CaretPositionBySamples(), 1);
+  view_.SyncScale();
+  view_.SyncOverviewFrame();
+  docs_.Peaks().ReadInfo(record, record.WorkspaceFile, true);
+  docs_.UpdateStatus();
+  if (record.ModificationState == 2) record.ModificationState = 1;
+}
 
 bool TEditorEditing::ApplyResult(const std::string& output, bool removeRange, uint32_t from, uint32_t to,
                                    uint32_t caret) {
@@ -53,7 +57,7 @@ bool TEditorEditing::ApplyResult(const std::string& output, bool removeRange, ui
   docs_.Peaks().DeleteLater(discarded);
   if (code != 0) {
     arl::ShowErrorMessage(code);
-    RemoveFile(output);
+    arl::editor::RemoveFile(output);
     return false;
   }
   window_.SetItem("EditUndoMenu", true);
@@ -75,13 +79,7 @@ bool TEditorEditing::ApplyResult(const std::string& output, bool removeRange, ui
   else d->update();
   docs_.Peaks().ShowOverview(record, record.WorkspaceFile, false);
   d->SelectNone();
-  d->SetCaretPositionBySamples(std::min(caret, d->TotalSamples()));
-  view_.ShowPosition(d->CaretPositionBySamples(), 1);
-  view_.SyncScale();
-  view_.SyncOverviewFrame();
-  docs_.Peaks().ReadInfo(record, record.WorkspaceFile, true);
-  docs_.UpdateStatus();
-  if (record.ModificationState == 2) record.ModificationState = 1;
+  ShowNewContent(record, caret);
   window_.SetItem("FileRevertMenu", record.ModificationState != 3);
   window_.SetItem("FileSaveMenu", true);
   docs_.Peaks().DeleteLater(ed::SetAside(record.RedoFile));
@@ -140,7 +138,7 @@ void TEditorEditing::Cut(bool toFile) {
       QStringLiteral("Cut..."));
   if (code != 0) {
     docs_.CurrentFile()->Display->DropPreparedRemoval();
-    RemoveFile(output);
+    arl::editor::RemoveFile(output);
     return;
   }
   if (ApplyResult(output, true, sel.lo, sel.hi, sel.lo) && !toFile) window_.SetItem("EditPasteMenu", true);
@@ -177,7 +175,7 @@ void TEditorEditing::Paste() {
       [&](eng::EditHandle* h) { return eng::AudioPasteEx(ws.c_str(), position, 1, h, 0, nullptr, output.c_str()); },
       QStringLiteral("Paste..."));
   if (code != 0) {
-    RemoveFile(output);
+    arl::editor::RemoveFile(output);
     return;
   }
   TLoadedFilesInfoStruct& record = *docs_.CurrentFile();
@@ -189,7 +187,7 @@ void TEditorEditing::Paste() {
   docs_.Peaks().DeleteLater(discarded);
   if (code != 0) {
     arl::ShowErrorMessage(code);
-    RemoveFile(output);
+    arl::editor::RemoveFile(output);
     return;
   }
   window_.SetItem("EditUndoMenu", true);
@@ -203,13 +201,7 @@ void TEditorEditing::Paste() {
   docs_.Peaks().BuildPeaks(d, record.WorkspaceFile, false, QStringLiteral("Building Peaks..."), true);
   if (d->TotalSamples() > 0) d->DrawWaveform(wasMax ? d->MaxZoomLevel() : zoom, left);
   docs_.Peaks().ShowOverview(record, record.WorkspaceFile, false);
-  d->SetCaretPositionBySamples(std::min(position, d->TotalSamples()));
-  view_.ShowPosition(d->CaretPositionBySamples(), 1);
-  view_.SyncScale();
-  view_.SyncOverviewFrame();
-  docs_.Peaks().ReadInfo(record, record.WorkspaceFile, true);
-  docs_.UpdateStatus();
-  if (record.ModificationState == 2) record.ModificationState = 1;
+  ShowNewContent(record, position);
   docs_.RefreshControlState();
   docs_.Peaks().DeleteLater(ed::SetAside(record.RedoFile));
   window_.SetItem("EditRedoMenu", false);
@@ -242,7 +234,7 @@ void TEditorEditing::EditSelectionInto(const SelectionEdit& operation, const QSt
   const int code = RunEngineEdit([&](eng::EditHandle* h) { return operation(ws, sel.lo, sel.hi, h, output); }, caption);
   if (code != 0) {
     docs_.CurrentFile()->Display->DropPreparedRemoval();
-    RemoveFile(output);
+    arl::editor::RemoveFile(output);
     return;
   }
   ApplyResult(output, removesRange, sel.lo, sel.hi, sel.lo);

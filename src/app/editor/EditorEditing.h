@@ -17,6 +17,7 @@
 class IEditorWindow;
 class TEditorDocuments;
 class TEditorView;
+struct TLoadedFilesInfoStruct;
 
 class TEditorEditing : public QObject {
   Q_OBJECT
@@ -71,6 +72,7 @@ class TEditorEditing : public QObject {
   void AfterUndoRedo(uint64_t position);
   // Undo (true) or redo (false): swaps the workspace with the undo or redo file.
   void SwapUndoRedo(bool undo);
+  void ShowNewContent(TLoadedFilesInfoStruct& record, uint32_t caret);
 
   IEditorWindow& window_;
   TEditorDocuments& docs_;

@@ -11,6 +11,7 @@
 #include "EditorLogic.h"
 #include "EditorWindow.h"
 #include "ErrorMessage.h"
+#include "FileJobs.h"
 #include "ImportFromWma.h"
 #include "ResultCodes.h"
 #include "WaveFile.h"
@@ -19,18 +20,7 @@
 #include "display/WaveDisplay.h"
 
 namespace ed = arl::editor;
-
-namespace {
-
-QString Q(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
-
-void RemoveFile(const std::string& path) {
-  if (path.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-}
-
-}  // namespace
+using arl::editor::Q;
 
 int TEditorDocuments::FileNew() {
   if (window_.IsRecording) return arl::kCancelled;
@@ -49,9 +39,9 @@ int TEditorDocuments::FileNew() {
   record->UndoFile = NewTempFile();
   record->RedoFile = NewTempFile();
   if (code != 0) {
-    RemoveFile(record->WorkspaceFile);
-    RemoveFile(record->UndoFile);
-    RemoveFile(record->RedoFile);
+    arl::editor::RemoveFile(record->WorkspaceFile);
+    arl::editor::RemoveFile(record->UndoFile);
+    arl::editor::RemoveFile(record->RedoFile);
     files_.pop_back();
     arl::ShowErrorMessage(code);
     return code;
@@ -91,8 +81,8 @@ int TEditorDocuments::AdoptFile(const std::string& waveFile, const std::string& 
   int code = peaks_.RebuildViews(*record, false, true);
   if (code == 0) code = peaks_.ReadInfo(*record, waveFile, true);
   if (code != 0) {
-    RemoveFile(record->UndoFile);
-    RemoveFile(record->RedoFile);
+    arl::editor::RemoveFile(record->UndoFile);
+    arl::editor::RemoveFile(record->RedoFile);
     for (std::size_t i = 0; i < files_.size(); ++i)
       if (files_[i].get() == record) DestroyRecord(i);
     current_ = previous;

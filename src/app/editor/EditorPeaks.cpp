@@ -18,11 +18,8 @@ using arl::TARL32WaveDisplay;
 using arl::editor::ShowDisplayError;
 namespace ed = arl::editor;
 namespace fs = std::filesystem;
-
-namespace {
-QString Q(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
-std::string S(const QString& s) { return s.toLocal8Bit().toStdString(); }
-}  // namespace
+using arl::editor::Q;
+using arl::editor::S;
 
 TEditorPeaks::~TEditorPeaks() {
   peakWrites_.Wait();

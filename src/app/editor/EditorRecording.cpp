@@ -14,6 +14,7 @@
 #include "EditorWindow.h"
 #include "EngineEditRun.h"
 #include "ErrorMessage.h"
+#include "FileJobs.h"
 #include "ResultCodes.h"
 #include "WaveFile.h"
 #include "display/Overview.h"
@@ -22,15 +23,6 @@
 
 using arl::TARL32WaveDisplay;
 namespace eng = arl::engine;
-
-namespace {
-
-void RemoveFile(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-}
-
-}  // namespace
 
 // ---- recording --------------------------------------------------------------------------------
 
@@ -54,7 +46,7 @@ void TEditorTransport::Record() {
   auto fail = [this, button, wasBusy] {
     button->SetDown(false);
     recordInsert_ = false;
-    if (!recordFile_.empty()) RemoveFile(recordFile_);
+    if (!recordFile_.empty()) arl::editor::RemoveFile(recordFile_);
     recordFile_.clear();
     if (!wasBusy) arl::SetAppBusy(false);
   };
@@ -116,7 +108,7 @@ void TEditorTransport::StopRecording() {
     const int info = arl::GetWaveFileInfo(recordFile_, &inserted, nullptr);
     if (info != 0) {
       arl::ShowErrorMessage(370);
-      RemoveFile(recordFile_);
+      arl::editor::RemoveFile(recordFile_);
       recordFile_.clear();
       recordInsert_ = false;
       button->SetDown(false);
@@ -128,7 +120,7 @@ void TEditorTransport::StopRecording() {
     pasted = arl::editor::RunEngineEdit(window_.Widget(), 
                  [&](eng::EditHandle* h) { return eng::AudioPasteEx(ws.c_str(), at, 1, h, 0, clip.c_str(), nullptr); },
                  QStringLiteral("Preparing...")) == 0;
-    RemoveFile(recordFile_);
+    arl::editor::RemoveFile(recordFile_);
     recordFile_.clear();
   }
   if (pasted) {

@@ -22,10 +22,7 @@
 
 using arl::TARL32WaveDisplay;
 namespace eng = arl::engine;
-
-namespace {
-QString Q(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
-}  // namespace
+using arl::editor::Q;
 
 TEditorTransport::TEditorTransport(IEditorWindow& window, TEditorDocuments& documents, TEditorView& view)
     : QObject(window.Widget()), window_(window), docs_(documents), view_(view) {

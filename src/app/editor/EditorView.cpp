@@ -21,11 +21,10 @@
 
 using arl::TARL32WaveDisplay;
 namespace ed = arl::editor;
+using arl::editor::Q;
+using arl::editor::S;
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
-std::string S(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
 const char* const kBoxNames[] = {"PositionBox", "StartSelectionBox", "EndSelectionBox"};
 

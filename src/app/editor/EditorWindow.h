@@ -47,4 +47,7 @@ class IEditorWindow {
 namespace arl::editor {
 // Shows the message of a waveform-display code (nothing for 0).
 void ShowDisplayError(int code);
+// File names between the engine's strings (local 8-bit) and Qt's.
+inline QString Q(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
+inline std::string S(const QString& s) { return s.toLocal8Bit().toStdString(); }
 }  // namespace arl::editor

@@ -22,10 +22,7 @@
 #include "TempFiles.h"
 
 namespace ed = arl::editor;
-
-namespace {
-QString Q(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
-}  // namespace
+using arl::editor::Q;
 
 // ---- recent files -----------------------------------------------------------------------------
 
@@ -128,7 +125,6 @@ void TEditorDocuments::ForgetJob(WorkspaceJob* job) {
       return;
     }
 }
-
 
 void TEditorDocuments::WorkspaceCopied(WorkspaceJob* job) {
   if (job->thread.joinable()) job->thread.join();

@@ -199,4 +199,10 @@ int RedoFiles(const std::string& workspace, const std::string& undo, const std::
   return 0;
 }
 
+void RemoveFile(const std::string& path) {
+  if (path.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
 }  // namespace arl::editor

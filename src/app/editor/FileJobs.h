@@ -55,6 +55,9 @@ int CommitEditOutput(const std::string& workspace, const std::string& undo, cons
 int UndoFiles(const std::string& workspace, const std::string& undo, const std::string& redo);
 int RedoFiles(const std::string& workspace, const std::string& undo, const std::string& redo);
 
+// Deletes a file when it exists; nothing for "" and no error when it cannot be deleted.
+void RemoveFile(const std::string& path);
+
 // Size of a file, 0 when missing.
 unsigned long long FileSizeOf(const std::string& path);
 // Truncates (or creates) the file to zero length.
