@@ -253,9 +253,10 @@ void TMainForm::FormResize() {
 // ---- posted messages and keys -----------------------------------------------------------------
 
 bool TMainForm::event(QEvent* event) {
-  if (documents_ != nullptr &&
-      (documents_->HandleEvent(event) || view_->HandleEvent(event) || transport_->HandleEvent(event)))
-    return true;
+  // The editor's parts take their posted messages (while they are being made, some are not yet there).
+  if (documents_ != nullptr && documents_->HandleEvent(event)) return true;
+  if (view_ != nullptr && view_->HandleEvent(event)) return true;
+  if (transport_ != nullptr && transport_->HandleEvent(event)) return true;
   if (event->type() == arl::MessageEventType(arl::kMsgProcessParamBlock)) {
     auto* message = static_cast<arl::TParamBlockMessage*>(event);
     ProcessCommandLine(message->TakeBlock());
