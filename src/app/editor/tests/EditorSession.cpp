@@ -92,7 +92,7 @@ class Session {
  public:
   Session(TMainForm& editor, QDir out) : editor_(editor), out_(std::move(out)) {}
 
-  TEditorDocuments* Files() const { return editor_.Documents(); }
+  TEditorDocuments* Documents() const { return editor_.Documents(); }
   TEditorView* View() const { return editor_.View(); }
   arl::TARL32WaveDisplay* Display() const { return Documents()->CurrentFile()->Display; }
   uint32_t Total() const { return static_cast<uint32_t>(Display()->TotalSamples()); }
