@@ -1,0 +1,123 @@
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "EngineRun.h"
+#include "ParamBlock.h"
+#include "VTMTS32.h"
+
+namespace arl::plugins::mts {
+
+using namespace arl::cleanup;
+
+Settings Clamped(Settings s) {
+  auto fix = [](float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; };
+  s.width = fix(s.width, 0.05f, 1.0f, 0.6f);
+  s.delayMs = fix(s.delayMs, 1.0f, 40.0f, 12.0f);
+  s.crossoverHz = fix(s.crossoverHz, 0.0f, 500.0f, 150.0f);
+  return s;
+}
+
+Settings ReadSettings(const void* params) {
+  Settings s;
+  if (HasStoredSettings(params)) {
+    s.width = ReadSetting(params, 0);
+    s.delayMs = ReadSetting(params, 1);
+    s.crossoverHz = ReadSetting(params, 2);
+  } else {
+    int32_t step = ReadI32(params, kOffsetMode);
+    if (step < 1 || step > 5) step = kDefaultMode;
+    s.width = 0.2f * static_cast<float>(step);
+  }
+  return Clamped(s);
+}
+
+void StoreSettings(void* params, const Settings& settings) {
+  const Settings s = Clamped(settings);
+  WriteSetting(params, 0, s.width);
+  WriteSetting(params, 1, s.delayMs);
+  WriteSetting(params, 2, s.crossoverHz);
+  MarkSettingsStored(params);
+}
+
+namespace {
+
+class CombStereo final : public StreamProcessor {
+ public:
+  CombStereo(const Settings& s, uint32_t rate) : width_(s.width) {
+    delay_.assign(std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(s.delayMs * 0.001 * rate))), 0.0f);
+    if (s.crossoverHz > 0.0f) {
+      const double rc = 1.0 / (2.0 * std::numbers::pi * s.crossoverHz);
+      const double dt = 1.0 / rate;
+      highPass_ = static_cast<float>(rc / (rc + dt));
+    }
+  }
+  bool Push(const float* in, std::size_t frames) override {
+    for (std::size_t i = 0; i < frames; ++i) {
+      const float mid = 0.5f * (in[2 * i] + in[2 * i + 1]);
+      const float delayed = delay_[pos_];
+      delay_[pos_] = mid;
+      pos_ = (pos_ + 1) % delay_.size();
+      float side = delayed;
+      if (highPass_ > 0.0f) {
+        hpOut_ = highPass_ * (hpOut_ + delayed - hpIn_);
+        hpIn_ = delayed;
+        side = hpOut_;
+      }
+      side *= width_;
+      out_.push_back(mid + side);
+      out_.push_back(mid - side);
+    }
+    return true;
+  }
+  void Finish() override {}
+  std::size_t Pull(float* out, std::size_t maxFrames) override {
+    const std::size_t frames = std::min(maxFrames, (out_.size() - read_) / 2);
+    std::copy_n(out_.begin() + static_cast<std::ptrdiff_t>(read_), 2 * frames, out);
+    read_ += 2 * frames;
+    if (read_ == out_.size()) {
+      out_.clear();
+      read_ = 0;
+    }
+    return frames;
+  }
+
+ private:
+  float width_;
+  float highPass_ = 0.0f;
+  float hpIn_ = 0.0f, hpOut_ = 0.0f;
+  std::vector<float> delay_;
+  std::size_t pos_ = 0;
+  std::vector<float> out_;
+  std::size_t read_ = 0;
+};
+
+EngineRuns& Runs() {
+  static EngineRuns runs([](const void* params, const ArlWaveFormatEx& format, uint32_t,
+                            std::unique_ptr<StreamProcessor>& processor) -> int32_t {
+    if (format.nChannels != 2) return ARL_FX_STEREO_ONLY;
+    processor = std::make_unique<CombStereo>(ReadSettings(params), format.nSamplesPerSec);
+    return ARL_FX_OK;
+  });
+  return runs;
+}
+
+}  // namespace
+
+int32_t QueryEffectInterface(void* params, int32_t* flags) { return Runs().Query(params, flags); }
+
+int32_t SetEffectParams(void* params, const ArlWaveFormatEx* format, const char*, uint32_t, uint32_t, uint32_t,
+                        uint32_t maxBlock) {
+  return Runs().Set(params, format, maxBlock);
+}
+
+int32_t ApplyEffect(const void* input, void* output, uint32_t* inputBytes, uint32_t* outputBytes, void* params) {
+  return Runs().Apply(input, output, inputBytes, outputBytes, params);
+}
+
+int32_t FreeEffectBuffers(void* params) { return Runs().Free(params); }
+
+int32_t AbortEffectProcessing(void* params) { return Runs().Abort(params); }
+
+}  // namespace arl::plugins::mts

@@ -1,0 +1,45 @@
+// VTMTS32, the Mono to Stereo engine: makes a two-channel pseudo-stereo file from the mid signal
+// M = (L + R) / 2 of a two-channel input with complementary comb filters,
+//   L' = M + S,  R' = M - S,  S = width × high-pass(M delayed by `delay`),
+// so (L' + R') / 2 is M again, sample for sample (apart from clipping at full scale), while the
+// two channels get complementary spectral ripples and decorrelate. Bass below the crossover
+// stays in the centre. Output length equals input length; one-channel input gives 269 (the
+// host prepares a two-channel copy of a mono file first).
+//
+// Parameter block (96 bytes, the shared clean-up layout of ParamBlock.h):
+//   16  mode word: width step 1..5 (width = 0.2 × step) used while no settings are stored;
+//       the host writes 3 (width 0.6); any other value counts as 3
+//   20  WAVEFORMATEX of the input (host)
+//   54, 58  unused
+//   64  float width, 0.05..1
+//   68  float delay in ms, 1..40 (default 12)
+//   72  float crossover in Hz below which the sound stays centred, 0..500 (default 150)
+#pragma once
+
+#include <cstdint>
+
+#include "EffectPluginApi.h"
+
+namespace arl::plugins::mts {
+
+inline constexpr int32_t kDefaultMode = 3;
+
+struct Settings {
+  float width = 0.6f;
+  float delayMs = 12.0f;
+  float crossoverHz = 150.0f;
+};
+
+// The stored settings, or those the mode word gives when none are stored; always in range.
+Settings ReadSettings(const void* params);
+void StoreSettings(void* params, const Settings& settings);
+Settings Clamped(Settings settings);
+
+int32_t QueryEffectInterface(void* params, int32_t* flags);
+int32_t SetEffectParams(void* params, const ArlWaveFormatEx* format, const char* sourcePath, uint32_t caretOffset,
+                        uint32_t selectionStart, uint32_t selectionEnd, uint32_t maxBlock);
+int32_t ApplyEffect(const void* input, void* output, uint32_t* inputBytes, uint32_t* outputBytes, void* params);
+int32_t FreeEffectBuffers(void* params);
+int32_t AbortEffectProcessing(void* params);
+
+}  // namespace arl::plugins::mts
