@@ -1,0 +1,131 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "ParamBlock.h"
+#include "StftStream.h"
+#include "VTCCR32.h"
+
+namespace arl::plugins::ccr {
+
+using namespace arl::cleanup;
+
+Settings Clamped(Settings s) {
+  auto fix = [](float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; };
+  s.vocalLowHz = fix(s.vocalLowHz, 20.0f, 20000.0f, 150.0f);
+  s.vocalHighHz = fix(s.vocalHighHz, 20.0f, 24000.0f, 8000.0f);
+  if (s.vocalHighHz < s.vocalLowHz) std::swap(s.vocalLowHz, s.vocalHighHz);
+  s.bassCutHz = fix(s.bassCutHz, 0.0f, 1000.0f, 120.0f);
+  s.centreWidth = fix(s.centreWidth, 0.05f, 1.0f, 0.3f);
+  s.depthDb = fix(s.depthDb, 0.0f, 60.0f, 0.0f);
+  return s;
+}
+
+Settings ReadSettings(const void* params) {
+  Settings s;
+  if (HasStoredSettings(params)) {
+    s.vocalLowHz = ReadSetting(params, 0);
+    s.vocalHighHz = ReadSetting(params, 1);
+    s.bassCutHz = ReadSetting(params, 2);
+    s.centreWidth = ReadSetting(params, 3);
+    s.depthDb = ReadSetting(params, 4);
+  }
+  return Clamped(s);
+}
+
+void StoreSettings(void* params, const Settings& settings) {
+  const Settings s = Clamped(settings);
+  WriteSetting(params, 0, s.vocalLowHz);
+  WriteSetting(params, 1, s.vocalHighHz);
+  WriteSetting(params, 2, s.bassCutHz);
+  WriteSetting(params, 3, s.centreWidth);
+  WriteSetting(params, 4, s.depthDb);
+  MarkSettingsStored(params);
+}
+
+namespace {
+
+int FrameSize(int32_t mode) {
+  switch (mode) {
+    case 1: return 1024;
+    case 3: return 4096;
+    default: return 2048;
+  }
+}
+
+class CentreRemover final : public SpectralHandler {
+ public:
+  CentreRemover(const Settings& s, bool keepBass, float depthDb, int size, uint32_t rate) {
+    const int bins = size / 2 + 1;
+    const double binHz = static_cast<double>(rate) / size;
+    first_ = static_cast<int>(std::ceil(s.vocalLowHz / binHz));
+    if (keepBass) first_ = std::max(first_, static_cast<int>(std::ceil(s.bassCutHz / binHz)));
+    first_ = std::max(first_, 1);
+    last_ = std::min(bins - 1, static_cast<int>(std::floor(s.vocalHighHz / binHz)));
+    threshold_ = 1.0f - s.centreWidth;
+    amount_ = depthDb <= 0.0f ? 1.0f : 1.0f - std::pow(10.0f, -depthDb / 20.0f);
+    ll_.assign(static_cast<std::size_t>(bins), 0.0f);
+    rr_.assign(static_cast<std::size_t>(bins), 0.0f);
+    lr_.assign(static_cast<std::size_t>(bins), 0.0f);
+  }
+
+  void OnFrame(Bin* const*, Bin* const* due) override {
+    constexpr float kKeep = 0.5f;  // weight of the running average against the new frame
+    Bin* left = due[0];
+    Bin* right = due[1];
+    for (int k = first_; k <= last_; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      const Bin l = left[k], r = right[k];
+      ll_[i] = kKeep * ll_[i] + (1 - kKeep) * std::norm(l);
+      rr_[i] = kKeep * rr_[i] + (1 - kKeep) * std::norm(r);
+      lr_[i] = kKeep * lr_[i] + (1 - kKeep) * (l.real() * r.real() + l.imag() * r.imag());
+      const float energy = ll_[i] + rr_[i];
+      if (energy <= 1e-20f) continue;
+      const float similarity = 2.0f * lr_[i] / energy;
+      const float mask = std::clamp((similarity - threshold_) / (1.0f - threshold_ + 1e-6f), 0.0f, 1.0f);
+      const Bin centre = 0.5f * (l + r) * (mask * amount_);
+      left[k] = l - centre;
+      right[k] = r - centre;
+    }
+  }
+
+ private:
+  int first_ = 1, last_ = 0;
+  float threshold_ = 0.7f, amount_ = 1.0f;
+  std::vector<float> ll_, rr_, lr_;
+};
+
+EngineRuns& Runs() {
+  static EngineRuns runs([](const void* params, const ArlWaveFormatEx& format, uint32_t,
+                            std::unique_ptr<StreamProcessor>& processor) -> int32_t {
+    if (format.nChannels != 2) return ARL_FX_STEREO_ONLY;
+    const Settings s = ReadSettings(params);
+    const int size = FrameSize(ReadI32(params, kOffsetMode));
+    const bool keepBass = ReadI32(params, kOffsetWordA) == 0;
+    const int32_t fixedDepth = ReadI32(params, kOffsetWordB);
+    const float depth = fixedDepth >= 0 ? std::min(60.0f, static_cast<float>(fixedDepth)) : s.depthDb;
+    processor = std::make_unique<StftStream>(
+        2, size, 0, std::make_unique<CentreRemover>(s, keepBass, depth, size, format.nSamplesPerSec));
+    return ARL_FX_OK;
+  });
+  return runs;
+}
+
+}  // namespace
+
+int32_t QueryEffectInterface(void* params, int32_t* flags) { return Runs().Query(params, flags); }
+
+int32_t SetEffectParams(void* params, const ArlWaveFormatEx* format, const char*, uint32_t, uint32_t, uint32_t,
+                        uint32_t maxBlock) {
+  return Runs().Set(params, format, maxBlock);
+}
+
+int32_t ApplyEffect(const void* input, void* output, uint32_t* inputBytes, uint32_t* outputBytes, void* params) {
+  return Runs().Apply(input, output, inputBytes, outputBytes, params);
+}
+
+int32_t FreeEffectBuffers(void* params) { return Runs().Free(params); }
+
+int32_t AbortEffectProcessing(void* params) { return Runs().Abort(params); }
+
+}  // namespace arl::plugins::ccr

@@ -1,0 +1,54 @@
+// VTCCR32, the Center Channel Removal engine. A short-time Fourier transform of both channels;
+// in every bin inside the vocal range (and above the bass cut-off) it measures how much the two
+// channels agree in level and phase,
+//   similarity = 2 Re(<L conj(R)>) / (<|L|²> + <|R|²>)   (1 for a centred source; 0 for a source
+//   in one channel only; -1 for an anti-phase one; <> = a short running average over frames),
+// and subtracts that share of the centre (L + R) / 2 from both channels. Everything outside the
+// range, and the bass below the cut-off, passes unchanged. Two-channel input only (else 269);
+// output length equals input length.
+//
+// Parameter block (96 bytes, the shared clean-up layout of ParamBlock.h):
+//   16  mode word: analysis frame 1 = 1024, 2 = 2048, 3 = 4096 points; the host writes 2; other
+//       values count as 2
+//   20  WAVEFORMATEX of the input (host)
+//   54  word A: 0 = bass below the cut-off stays untouched (host default); 1 = the bass is
+//       processed like the vocal range
+//   58  word B: -1 = the removal depth comes from the settings (host default); 0 or more = a
+//       fixed depth in dB asked for by the caller (0 = complete removal)
+//   64  float lowest vocal frequency, Hz (default 150)
+//   68  float highest vocal frequency, Hz (default 8000)
+//   72  float bass cut-off, Hz (default 120)
+//   76  float centre width 0.05..1 (default 0.3): how far from perfect agreement a bin still
+//       counts as centre (removal starts at similarity 1 - width)
+//   80  float removal depth in dB, 0..60 (0 = complete, the default)
+#pragma once
+
+#include <cstdint>
+
+#include "EffectPluginApi.h"
+
+namespace arl::plugins::ccr {
+
+inline constexpr int32_t kDefaultMode = 2;
+
+struct Settings {
+  float vocalLowHz = 150.0f;
+  float vocalHighHz = 8000.0f;
+  float bassCutHz = 120.0f;
+  float centreWidth = 0.3f;
+  float depthDb = 0.0f;  // 0: complete
+};
+
+// The stored settings, or the defaults when none are stored; always in range and ordered.
+Settings ReadSettings(const void* params);
+void StoreSettings(void* params, const Settings& settings);
+Settings Clamped(Settings settings);
+
+int32_t QueryEffectInterface(void* params, int32_t* flags);
+int32_t SetEffectParams(void* params, const ArlWaveFormatEx* format, const char* sourcePath, uint32_t caretOffset,
+                        uint32_t selectionStart, uint32_t selectionEnd, uint32_t maxBlock);
+int32_t ApplyEffect(const void* input, void* output, uint32_t* inputBytes, uint32_t* outputBytes, void* params);
+int32_t FreeEffectBuffers(void* params);
+int32_t AbortEffectProcessing(void* params);
+
+}  // namespace arl::plugins::ccr
