@@ -108,14 +108,18 @@ TEST(MessageTable, ExactTexts) {
   }
 }
 
-// Numbers that have no text (they show nothing), and numbers whose texts belong to the format
-// helper and are not part of this table.
+// Numbers that have no text (they show nothing).
 const std::set<int> kNoText = {411, 412, 413, 414, 415, 417, 440};
-std::set<int> FormatHelperNumbersWithoutText() {
-  std::set<int> numbers;
-  for (int n = 450; n <= 476; ++n)
-    if (n != 468 && n != 470) numbers.insert(n);
-  return numbers;
+
+TEST(MessageTable, FormatHelperTextsEndWithTheirNumber) {
+  for (int n = 450; n <= 476; ++n) {
+    const char* text = arl::MessageText(n);
+    ASSERT_NE(text, nullptr) << n;
+    const std::string ending = "Error code " + std::to_string(n);
+    const std::string t(text);
+    ASSERT_GE(t.size(), ending.size());
+    EXPECT_EQ(t.substr(t.size() - ending.size()), ending) << n;
+  }
 }
 
 TEST(MessageTable, NumbersWithoutTextShowNothing) {
@@ -149,9 +153,7 @@ TEST(MessageTable, EveryNumberACodeTableGivesHasAText) {
   for (int n : referenced)
     if (arl::MessageText(n) == nullptr) withoutText.insert(n);
 
-  std::set<int> expected = kNoText;
-  expected.merge(FormatHelperNumbersWithoutText());
-  EXPECT_EQ(withoutText, expected);
+  EXPECT_EQ(withoutText, kNoText);
 }
 
 }  // namespace
