@@ -1,0 +1,43 @@
+#include "InsertSilenceForm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ButtonRow.h"
+#include "SpinEdit.h"
+
+TInsertSilenceForm::TInsertSilenceForm(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Insert Silence");
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(arl::tools::NewSpinEditRow(this, "&Silence Time", "seconds", SilenceEdit, UpButton, DownButton));
+  auto* buttons = arl::NewButtonRow();
+  OkButton = arl::AddRowButton(this, buttons, "OK", "OkButton");
+  CancelButton = arl::AddRowButton(this, buttons, "Cancel", "CancelButton");
+  HelpButton = arl::AddRowButton(this, buttons, "&Help", "HelpButton");
+  layout->addLayout(buttons);
+  SilenceEdit->setText(QString::fromStdString(value_.text()));
+  connect(UpButton, &QToolButton::clicked, this, [this] { Step(true); });
+  connect(DownButton, &QToolButton::clicked, this, [this] { Step(false); });
+  connect(OkButton, &QPushButton::clicked, this, [this] {
+    value_.SetText(SilenceEdit->text().toStdString());
+    const bool accepted = value_.Ok();
+    SilenceEdit->setText(QString::fromStdString(value_.text()));
+    if (accepted) accept();  // otherwise the dialog stays open with the previous value
+  });
+  connect(CancelButton, &QPushButton::clicked, this, [this] {
+    value_.Cancel();
+    SilenceEdit->setText(QString::fromStdString(value_.text()));
+    reject();
+  });
+  connect(HelpButton, &QPushButton::clicked, this, [this] {
+    if (onHelp) onHelp(99);
+  });
+}
+
+void TInsertSilenceForm::Step(bool up) {
+  value_.SetText(SilenceEdit->text().toStdString());
+  up ? value_.StepUp() : value_.StepDown();
+  SilenceEdit->setText(QString::fromStdString(value_.text()));
+}
