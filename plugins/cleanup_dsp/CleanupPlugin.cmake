@@ -29,6 +29,11 @@ function(arl_cleanup_pair prefix)
     if(NOT ARL_SANITIZE AND NOT ARL_FUZZ)
       target_link_options(${target} PRIVATE -Wl,--no-undefined)
     endif()
+    if(kind STREQUAL "engine")
+      # FFTW keeps its planner state for the life of the process; unloading the engine (and FFTW
+      # with it) would orphan that state, so the engine stays loaded once loaded.
+      target_link_options(${target} PRIVATE -Wl,-z,nodelete)
+    endif()
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
     arl_warnings(${target})
     install(TARGETS ${target} LIBRARY DESTINATION lib/auralith)
