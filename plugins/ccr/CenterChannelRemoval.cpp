@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -10,37 +11,30 @@ namespace arl::plugins::ccr {
 
 using namespace arl::cleanup;
 
+namespace {
+constexpr SettingLimit kLimits[] = {
+    {20.0f, 20000.0f, 150.0f}, {20.0f, 24000.0f, 8000.0f}, {0.0f, 1000.0f, 120.0f}, {0.05f, 1.0f, 0.3f},
+    {0.0f, 60.0f, 0.0f}};
+std::array<float*, 5> Fields(Settings& s) {
+  return {&s.vocalLowHz, &s.vocalHighHz, &s.bassCutHz, &s.centreWidth, &s.depthDb};
+}
+}  // namespace
+
 Settings Clamped(Settings s) {
-  auto fix = [](float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; };
-  s.vocalLowHz = fix(s.vocalLowHz, 20.0f, 20000.0f, 150.0f);
-  s.vocalHighHz = fix(s.vocalHighHz, 20.0f, 24000.0f, 8000.0f);
+  ClampSettings(Fields(s), kLimits);
   if (s.vocalHighHz < s.vocalLowHz) std::swap(s.vocalLowHz, s.vocalHighHz);
-  s.bassCutHz = fix(s.bassCutHz, 0.0f, 1000.0f, 120.0f);
-  s.centreWidth = fix(s.centreWidth, 0.05f, 1.0f, 0.3f);
-  s.depthDb = fix(s.depthDb, 0.0f, 60.0f, 0.0f);
   return s;
 }
 
 Settings ReadSettings(const void* params) {
   Settings s;
-  if (HasStoredSettings(params)) {
-    s.vocalLowHz = ReadSetting(params, 0);
-    s.vocalHighHz = ReadSetting(params, 1);
-    s.bassCutHz = ReadSetting(params, 2);
-    s.centreWidth = ReadSetting(params, 3);
-    s.depthDb = ReadSetting(params, 4);
-  }
+  LoadSettings(params, Fields(s), kLimits);
   return Clamped(s);
 }
 
 void StoreSettings(void* params, const Settings& settings) {
   const Settings s = Clamped(settings);
-  WriteSetting(params, 0, s.vocalLowHz);
-  WriteSetting(params, 1, s.vocalHighHz);
-  WriteSetting(params, 2, s.bassCutHz);
-  WriteSetting(params, 3, s.centreWidth);
-  WriteSetting(params, 4, s.depthDb);
-  MarkSettingsStored(params);
+  SaveSettings(params, std::array{s.vocalLowHz, s.vocalHighHz, s.bassCutHz, s.centreWidth, s.depthDb}, kLimits);
 }
 
 namespace {
@@ -113,19 +107,6 @@ EngineRuns& Runs() {
 
 }  // namespace
 
-int32_t QueryEffectInterface(void* params, int32_t* flags) { return Runs().Query(params, flags); }
-
-int32_t SetEffectParams(void* params, const ArlWaveFormatEx* format, const char*, uint32_t, uint32_t, uint32_t,
-                        uint32_t maxBlock) {
-  return Runs().Set(params, format, maxBlock);
-}
-
-int32_t ApplyEffect(const void* input, void* output, uint32_t* inputBytes, uint32_t* outputBytes, void* params) {
-  return Runs().Apply(input, output, inputBytes, outputBytes, params);
-}
-
-int32_t FreeEffectBuffers(void* params) { return Runs().Free(params); }
-
-int32_t AbortEffectProcessing(void* params) { return Runs().Abort(params); }
+ARL_CLEANUP_ENGINE_ENTRY_POINTS
 
 }  // namespace arl::plugins::ccr

@@ -2,14 +2,10 @@
 // dialog (the Vocal Range settings), stored in the VTCCR32 parameter block (see VTCCR32.h).
 #pragma once
 
-#include <cstdint>
-
-#include "EffectPluginApi.h"
+#include "EntryPoints.h"
 
 namespace arl::plugins::ccrui {
 
-int32_t GetEffectInfo(char* effectName, char* secondText, char* thirdText, char* engineLibrary, uint32_t* paramsSize);
-int32_t ShowEffectDialog(ArlWindowHandle parent, ArlWindowHandle owner, const char* engineLibrary,
-                         ArlWaveFormatEx format, void* params);
+ARL_CLEANUP_DECLARE_UI_ENTRY_POINTS
 
 }  // namespace arl::plugins::ccrui

@@ -1,11 +1,21 @@
-# arl_cleanup_pair(<prefix> ENGINE_NS <ns> UI_NS <ns>)
-# Makes the two shared libraries of a clean-up effect, <prefix>32 (engine) and <prefix>UI (user
-# interface), from the static libraries arl_<lower prefix>32 and arl_<lower prefix>ui that the
-# host also links directly. Both land beside the program and install to lib/auralith.
+# arl_cleanup_pair(<prefix> ENGINE_NS <ns> UI_NS <ns> ENGINE_SOURCES ... UI_SOURCES ...)
+# Makes the static libraries arl_<lower prefix>32 (engine) and arl_<lower prefix>ui (user
+# interface) that the host links directly, and from them the two shared libraries of the
+# effect, <prefix>32 and <prefix>UI, which land beside the program and install to lib/auralith.
 set(ARL_CLEANUP_DSP_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "")
 function(arl_cleanup_pair prefix)
-  cmake_parse_arguments(P "" "ENGINE_NS;UI_NS" "" ${ARGN})
+  cmake_parse_arguments(P "" "ENGINE_NS;UI_NS" "ENGINE_SOURCES;UI_SOURCES" ${ARGN})
   string(TOLOWER ${prefix} lower)
+  add_library(arl_${lower}32 STATIC ${P_ENGINE_SOURCES})
+  target_include_directories(arl_${lower}32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(arl_${lower}32 PUBLIC arl_cleanup_dsp)
+  set_target_properties(arl_${lower}32 PROPERTIES AUTOMOC OFF)
+  arl_warnings(arl_${lower}32)
+  add_library(arl_${lower}ui STATIC ${P_UI_SOURCES})
+  target_include_directories(arl_${lower}ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(arl_${lower}ui PUBLIC arl_${lower}32 arl_cleanup_ui)
+  target_compile_definitions(arl_${lower}ui PRIVATE ARL_ENGINE_FILE="${prefix}32${CMAKE_SHARED_LIBRARY_SUFFIX}")
+  arl_warnings(arl_${lower}ui)
   foreach(kind engine ui)
     if(kind STREQUAL "engine")
       set(target ${prefix}32)

@@ -1,5 +1,7 @@
 #include "ParamBlock.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace arl::cleanup {
@@ -37,6 +39,29 @@ ArlWaveFormatEx ReadFormat(const void* block) {
   ArlWaveFormatEx f{};
   std::memcpy(&f, static_cast<const uint8_t*>(block) + kOffsetFormat, sizeof f);
   return f;
+}
+
+namespace {
+float Clamp(float v, const SettingLimit& limit) {
+  return std::isfinite(v) ? std::clamp(v, limit.minimum, limit.maximum) : limit.fallback;
+}
+}  // namespace
+
+void ClampSettings(std::span<float* const> fields, std::span<const SettingLimit> limits) {
+  for (std::size_t i = 0; i < fields.size() && i < limits.size(); ++i) *fields[i] = Clamp(*fields[i], limits[i]);
+}
+
+void LoadSettings(const void* block, std::span<float* const> fields, std::span<const SettingLimit> limits) {
+  if (HasStoredSettings(block))
+    for (std::size_t i = 0; i < fields.size() && i < static_cast<std::size_t>(kSettingCount); ++i)
+      *fields[i] = ReadSetting(block, static_cast<int>(i));
+  ClampSettings(fields, limits);
+}
+
+void SaveSettings(void* block, std::span<const float> values, std::span<const SettingLimit> limits) {
+  for (std::size_t i = 0; i < values.size() && i < limits.size() && i < static_cast<std::size_t>(kSettingCount); ++i)
+    WriteSetting(block, static_cast<int>(i), Clamp(values[i], limits[i]));
+  MarkSettingsStored(block);
 }
 
 }  // namespace arl::cleanup

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "EffectPluginApi.h"
 
@@ -45,5 +46,16 @@ bool HasStoredSettings(const void* block);
 // Writes the marker and the version: the settings after offset 64 count from now on.
 void MarkSettingsStored(void* block);
 ArlWaveFormatEx ReadFormat(const void* block);
+
+// An engine's settings are float fields, setting i at offset 64 + 4 i, each with its limits.
+struct SettingLimit {
+  float minimum, maximum, fallback;  // fallback: for a value that is no number
+};
+// Clamps every field into its limits.
+void ClampSettings(std::span<float* const> fields, std::span<const SettingLimit> limits);
+// Replaces the fields with the stored settings when there are any, then clamps them.
+void LoadSettings(const void* block, std::span<float* const> fields, std::span<const SettingLimit> limits);
+// Writes the fields, clamped, and the settings marker.
+void SaveSettings(void* block, std::span<const float> values, std::span<const SettingLimit> limits);
 
 }  // namespace arl::cleanup

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -11,34 +12,29 @@ namespace arl::plugins::mts {
 
 using namespace arl::cleanup;
 
+namespace {
+constexpr SettingLimit kLimits[] = {{0.05f, 1.0f, 0.6f}, {1.0f, 40.0f, 12.0f}, {0.0f, 500.0f, 150.0f}};
+std::array<float*, 3> Fields(Settings& s) { return {&s.width, &s.delayMs, &s.crossoverHz}; }
+}  // namespace
+
 Settings Clamped(Settings s) {
-  auto fix = [](float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; };
-  s.width = fix(s.width, 0.05f, 1.0f, 0.6f);
-  s.delayMs = fix(s.delayMs, 1.0f, 40.0f, 12.0f);
-  s.crossoverHz = fix(s.crossoverHz, 0.0f, 500.0f, 150.0f);
+  ClampSettings(Fields(s), kLimits);
   return s;
 }
 
 Settings ReadSettings(const void* params) {
   Settings s;
-  if (HasStoredSettings(params)) {
-    s.width = ReadSetting(params, 0);
-    s.delayMs = ReadSetting(params, 1);
-    s.crossoverHz = ReadSetting(params, 2);
-  } else {
+  if (!HasStoredSettings(params)) {
     int32_t step = ReadI32(params, kOffsetMode);
     if (step < 1 || step > 5) step = kDefaultMode;
     s.width = 0.2f * static_cast<float>(step);
   }
-  return Clamped(s);
+  LoadSettings(params, Fields(s), kLimits);
+  return s;
 }
 
-void StoreSettings(void* params, const Settings& settings) {
-  const Settings s = Clamped(settings);
-  WriteSetting(params, 0, s.width);
-  WriteSetting(params, 1, s.delayMs);
-  WriteSetting(params, 2, s.crossoverHz);
-  MarkSettingsStored(params);
+void StoreSettings(void* params, const Settings& s) {
+  SaveSettings(params, std::array{s.width, s.delayMs, s.crossoverHz}, kLimits);
 }
 
 namespace {
@@ -105,19 +101,6 @@ EngineRuns& Runs() {
 
 }  // namespace
 
-int32_t QueryEffectInterface(void* params, int32_t* flags) { return Runs().Query(params, flags); }
-
-int32_t SetEffectParams(void* params, const ArlWaveFormatEx* format, const char*, uint32_t, uint32_t, uint32_t,
-                        uint32_t maxBlock) {
-  return Runs().Set(params, format, maxBlock);
-}
-
-int32_t ApplyEffect(const void* input, void* output, uint32_t* inputBytes, uint32_t* outputBytes, void* params) {
-  return Runs().Apply(input, output, inputBytes, outputBytes, params);
-}
-
-int32_t FreeEffectBuffers(void* params) { return Runs().Free(params); }
-
-int32_t AbortEffectProcessing(void* params) { return Runs().Abort(params); }
+ARL_CLEANUP_ENGINE_ENTRY_POINTS
 
 }  // namespace arl::plugins::mts

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "EffectPluginApi.h"
+#include "EntryPoints.h"
 
 namespace arl::plugins::mts {
 
@@ -35,11 +35,6 @@ Settings ReadSettings(const void* params);
 void StoreSettings(void* params, const Settings& settings);
 Settings Clamped(Settings settings);
 
-int32_t QueryEffectInterface(void* params, int32_t* flags);
-int32_t SetEffectParams(void* params, const ArlWaveFormatEx* format, const char* sourcePath, uint32_t caretOffset,
-                        uint32_t selectionStart, uint32_t selectionEnd, uint32_t maxBlock);
-int32_t ApplyEffect(const void* input, void* output, uint32_t* inputBytes, uint32_t* outputBytes, void* params);
-int32_t FreeEffectBuffers(void* params);
-int32_t AbortEffectProcessing(void* params);
+ARL_CLEANUP_DECLARE_ENGINE_ENTRY_POINTS
 
 }  // namespace arl::plugins::mts

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -10,37 +11,30 @@ namespace arl::plugins::ns {
 
 using namespace arl::cleanup;
 
+namespace {
+constexpr SettingLimit kLimits[] = {
+    {20.0f, 20000.0f, 200.0f}, {20.0f, 24000.0f, 4000.0f}, {3.0f, 60.0f, 30.0f}, {40.0f, 300.0f, 120.0f},
+    {3.0f, 30.0f, 10.0f}};
+std::array<float*, 5> Fields(Settings& s) {
+  return {&s.bandLowHz, &s.bandHighHz, &s.reductionDb, &s.sustainMs, &s.prominenceDb};
+}
+}  // namespace
+
 Settings Clamped(Settings s) {
-  auto fix = [](float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; };
-  s.bandLowHz = fix(s.bandLowHz, 20.0f, 20000.0f, 200.0f);
-  s.bandHighHz = fix(s.bandHighHz, 20.0f, 24000.0f, 4000.0f);
+  ClampSettings(Fields(s), kLimits);
   if (s.bandHighHz < s.bandLowHz) std::swap(s.bandLowHz, s.bandHighHz);
-  s.reductionDb = fix(s.reductionDb, 3.0f, 60.0f, 30.0f);
-  s.sustainMs = fix(s.sustainMs, 40.0f, 300.0f, 120.0f);
-  s.prominenceDb = fix(s.prominenceDb, 3.0f, 30.0f, 10.0f);
   return s;
 }
 
 Settings ReadSettings(const void* params) {
   Settings s;
-  if (HasStoredSettings(params)) {
-    s.bandLowHz = ReadSetting(params, 0);
-    s.bandHighHz = ReadSetting(params, 1);
-    s.reductionDb = ReadSetting(params, 2);
-    s.sustainMs = ReadSetting(params, 3);
-    s.prominenceDb = ReadSetting(params, 4);
-  }
+  LoadSettings(params, Fields(s), kLimits);
   return Clamped(s);
 }
 
 void StoreSettings(void* params, const Settings& settings) {
   const Settings s = Clamped(settings);
-  WriteSetting(params, 0, s.bandLowHz);
-  WriteSetting(params, 1, s.bandHighHz);
-  WriteSetting(params, 2, s.reductionDb);
-  WriteSetting(params, 3, s.sustainMs);
-  WriteSetting(params, 4, s.prominenceDb);
-  MarkSettingsStored(params);
+  SaveSettings(params, std::array{s.bandLowHz, s.bandHighHz, s.reductionDb, s.sustainMs, s.prominenceDb}, kLimits);
 }
 
 namespace {
@@ -164,19 +158,6 @@ EngineRuns& Runs() {
 
 }  // namespace
 
-int32_t QueryEffectInterface(void* params, int32_t* flags) { return Runs().Query(params, flags); }
-
-int32_t SetEffectParams(void* params, const ArlWaveFormatEx* format, const char*, uint32_t, uint32_t, uint32_t,
-                        uint32_t maxBlock) {
-  return Runs().Set(params, format, maxBlock);
-}
-
-int32_t ApplyEffect(const void* input, void* output, uint32_t* inputBytes, uint32_t* outputBytes, void* params) {
-  return Runs().Apply(input, output, inputBytes, outputBytes, params);
-}
-
-int32_t FreeEffectBuffers(void* params) { return Runs().Free(params); }
-
-int32_t AbortEffectProcessing(void* params) { return Runs().Abort(params); }
+ARL_CLEANUP_ENGINE_ENTRY_POINTS
 
 }  // namespace arl::plugins::ns

@@ -1,32 +1,11 @@
-// "Insert Silence": the thin dialog over InsertSilenceValue (edit box with up/down steps, OK,
-// Cancel, Help).
+// "Insert Silence": the thin dialog over InsertSilenceValue ("&Silence Time", seconds, help 99).
 #pragma once
 
-#include <QDialog>
-
-#include <functional>
-
 #include "SilenceSettings.h"
+#include "SpinValueForm.h"
 
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-
-class TInsertSilenceForm : public QDialog {
-  Q_OBJECT
+class TInsertSilenceForm : public arl::tools::SpinValueForm<arl::tools::InsertSilenceValue> {
  public:
-  explicit TInsertSilenceForm(QWidget* parent = nullptr);
-  const arl::tools::InsertSilenceValue& value() const { return value_; }
-  std::function<void(int)> onHelp;  // called with help context 99
-
-  QLineEdit* SilenceEdit = nullptr;
-  QToolButton* UpButton = nullptr;
-  QToolButton* DownButton = nullptr;
-  QPushButton* OkButton = nullptr;
-  QPushButton* CancelButton = nullptr;
-  QPushButton* HelpButton = nullptr;
-
- private:
-  void Step(bool up);
-  arl::tools::InsertSilenceValue value_;
+  explicit TInsertSilenceForm(QWidget* parent = nullptr)
+      : SpinValueForm("Insert Silence", "&Silence Time", "seconds", 99, parent) {}
 };

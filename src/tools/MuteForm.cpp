@@ -1,11 +1,10 @@
 #include "MuteForm.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ButtonRow.h"
+#include "SpinValueForm.h"
 
 TMuteForm::TMuteForm(int channels, QWidget* parent) : QDialog(parent), choice_(channels) {
   setWindowTitle("Wave Mute");
@@ -22,11 +21,7 @@ TMuteForm::TMuteForm(int channels, QWidget* parent) : QDialog(parent), choice_(c
   add(BothRadioButton, "Apply to &Both Channels", "BothRadioButton", 3);
   add(LeftRadioButton, "Apply to &Left Channel Only", "LeftRadioButton", 1);
   add(RightRadioButton, "Apply to &Right Channel Only", "RightRadioButton", 2);
-  auto* buttons = arl::NewButtonRow();
-  OkButton = arl::AddRowButton(this, buttons, "OK", "OkButton");
-  CancelButton = arl::AddRowButton(this, buttons, "Cancel", "CancelButton");
-  HelpButton = arl::AddRowButton(this, buttons, "&Help", "HelpButton");
-  layout->addLayout(buttons);
+  arl::tools::AddOkCancelHelp(this, OkButton, CancelButton, HelpButton);
   connect(OkButton, &QPushButton::clicked, this, [this] {
     choice_.Ok();
     accept();

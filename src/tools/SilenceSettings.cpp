@@ -67,7 +67,7 @@ void TrimSilenceValue::StepDown() {
   if (v > 0) text_ = FormatValue(v - 1);
 }
 
-int TrimSilenceValue::Ok() {
+bool TrimSilenceValue::Ok() {
   double v = 0;
   if (ParseValue(text_, v)) {
     value_ = v;
@@ -75,7 +75,8 @@ int TrimSilenceValue::Ok() {
     text_ = "0.0";
     value_ = 0;
   }
-  return SaveStoredValue(kTrimSilenceValue, value_);
+  storeResult_ = SaveStoredValue(kTrimSilenceValue, value_);
+  return true;
 }
 
 int TrimSilenceValue::Threshold() const { return static_cast<int>(std::nearbyint(value_ * 100.0)); }

@@ -60,8 +60,10 @@ class TrimSilenceValue {
   double value() const { return value_; }
   void StepUp();    // +1 while the box's value is below 99
   void StepDown();  // -1 while the box's value is above 0
-  // Reads the box (no number: box "0.0", value 0) and stores the value: 0 or the store's number.
-  int Ok();
+  // Reads the box (no number: box "0.0", value 0) and stores the value; the dialog closes
+  // (true). storeResult() tells how the store went: 0, 185 or 186 (never shown).
+  bool Ok();
+  int storeResult() const { return storeResult_; }
   void Cancel() { text_ = FormatValue(value_); }
   // The trim operation's threshold: round(value × 100) hundredths of a percent.
   int Threshold() const;
@@ -71,6 +73,7 @@ class TrimSilenceValue {
   double value_;
   std::string text_;
   int loadMessage_ = 0;
+  int storeResult_ = 0;
 };
 
 // "Insert Silence": the length in seconds.

@@ -44,7 +44,8 @@ TEST_F(SilenceSettings, TrimOkStoresTheValueAndANonNumberGivesZero) {
     EXPECT_EQ(v.text(), "0.03");
     EXPECT_EQ(v.Threshold(), 3);
     v.SetText("12.25");
-    EXPECT_EQ(v.Ok(), 0);
+    EXPECT_TRUE(v.Ok());
+    EXPECT_EQ(v.storeResult(), 0);
     EXPECT_EQ(v.Threshold(), 1225);
     v.SetText("7");
     v.Cancel();
@@ -54,7 +55,7 @@ TEST_F(SilenceSettings, TrimOkStoresTheValueAndANonNumberGivesZero) {
     TrimSilenceValue v;  // the next use starts from the stored value
     EXPECT_DOUBLE_EQ(v.value(), 12.25);
     v.SetText("twelve");
-    EXPECT_EQ(v.Ok(), 0);
+    EXPECT_TRUE(v.Ok());
     EXPECT_EQ(v.text(), "0.0");
     EXPECT_DOUBLE_EQ(v.value(), 0);
   }

@@ -1,10 +1,10 @@
-#include "SpinEdit.h"
+#include "SpinValueForm.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
+
+#include "ButtonRow.h"
 
 namespace arl::tools {
 
@@ -30,6 +30,14 @@ QHBoxLayout* NewSpinEditRow(QWidget* parent, const QString& caption, const QStri
   row->addLayout(steps);
   if (!unit.isEmpty()) row->addWidget(new QLabel(unit, parent));
   return row;
+}
+
+void AddOkCancelHelp(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help) {
+  auto* buttons = arl::NewButtonRow();
+  ok = arl::AddRowButton(dialog, buttons, "OK", "OkButton");
+  cancel = arl::AddRowButton(dialog, buttons, "Cancel", "CancelButton");
+  help = arl::AddRowButton(dialog, buttons, "&Help", "HelpButton");
+  if (auto* box = qobject_cast<QBoxLayout*>(dialog->layout())) box->addLayout(buttons);
 }
 
 }  // namespace arl::tools
