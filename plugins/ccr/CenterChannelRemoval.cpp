@@ -11,31 +11,11 @@ namespace arl::plugins::ccr {
 
 using namespace arl::cleanup;
 
-namespace {
-constexpr SettingLimit kLimits[] = {
-    {20.0f, 20000.0f, 150.0f}, {20.0f, 24000.0f, 8000.0f}, {0.0f, 1000.0f, 120.0f}, {0.05f, 1.0f, 0.3f},
-    {0.0f, 60.0f, 0.0f}};
-std::array<float*, 5> Fields(Settings& s) {
-  return {&s.vocalLowHz, &s.vocalHighHz, &s.bassCutHz, &s.centreWidth, &s.depthDb};
-}
-}  // namespace
+Settings Clamped(Settings s) { return ClampedSettings(s); }
 
-Settings Clamped(Settings s) {
-  ClampSettings(Fields(s), kLimits);
-  if (s.vocalHighHz < s.vocalLowHz) std::swap(s.vocalLowHz, s.vocalHighHz);
-  return s;
-}
+Settings ReadSettings(const void* params) { return LoadedSettings<Settings>(params); }
 
-Settings ReadSettings(const void* params) {
-  Settings s;
-  LoadSettings(params, Fields(s), kLimits);
-  return Clamped(s);
-}
-
-void StoreSettings(void* params, const Settings& settings) {
-  const Settings s = Clamped(settings);
-  SaveSettings(params, std::array{s.vocalLowHz, s.vocalHighHz, s.bassCutHz, s.centreWidth, s.depthDb}, kLimits);
-}
+void StoreSettings(void* params, const Settings& settings) { SaveSettingsOf(params, settings); }
 
 namespace {
 

@@ -23,9 +23,12 @@
 //   80  float removal depth in dB, 0..60 (0 = complete, the default)
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <utility>
 
 #include "EntryPoints.h"
+#include "ParamBlock.h"
 
 namespace arl::plugins::ccr {
 
@@ -37,6 +40,14 @@ struct Settings {
   float bassCutHz = 120.0f;
   float centreWidth = 0.3f;
   float depthDb = 0.0f;  // 0: complete
+
+  static constexpr cleanup::SettingLimit kLimits[] = {
+      {20.0f, 20000.0f, 150.0f}, {20.0f, 24000.0f, 8000.0f}, {0.0f, 1000.0f, 120.0f}, {0.05f, 1.0f, 0.3f},
+      {0.0f, 60.0f, 0.0f}};
+  std::array<float*, 5> Fields() { return {&vocalLowHz, &vocalHighHz, &bassCutHz, &centreWidth, &depthDb}; }
+  void Normalise() {
+    if (vocalHighHz < vocalLowHz) std::swap(vocalLowHz, vocalHighHz);
+  }
 };
 
 // The stored settings, or the defaults when none are stored; always in range and ordered.

@@ -19,8 +19,10 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <span>
+#include <tuple>
 
 #include "EffectPluginApi.h"
 
@@ -57,5 +59,29 @@ void ClampSettings(std::span<float* const> fields, std::span<const SettingLimit>
 void LoadSettings(const void* block, std::span<float* const> fields, std::span<const SettingLimit> limits);
 // Writes the fields, clamped, and the settings marker.
 void SaveSettings(void* block, std::span<const float> values, std::span<const SettingLimit> limits);
+
+// An engine's settings struct S offers `kLimits` (one per field, in block order), `Fields()`
+// (pointers to its fields in block order) and `Normalise()` (puts related fields in order).
+template <class S>
+S ClampedSettings(S s) {
+  ClampSettings(s.Fields(), S::kLimits);
+  s.Normalise();
+  return s;
+}
+// The stored settings, or `start` when none are stored; clamped and normalised.
+template <class S>
+S LoadedSettings(const void* block, S start = S{}) {
+  LoadSettings(block, start.Fields(), S::kLimits);
+  start.Normalise();
+  return start;
+}
+template <class S>
+void SaveSettingsOf(void* block, S s) {
+  s = ClampedSettings(s);
+  const auto fields = s.Fields();
+  std::array<float, std::tuple_size_v<decltype(fields)>> values{};
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = *fields[i];
+  SaveSettings(block, values, S::kLimits);
+}
 
 }  // namespace arl::cleanup

@@ -12,30 +12,17 @@ namespace arl::plugins::mts {
 
 using namespace arl::cleanup;
 
-namespace {
-constexpr SettingLimit kLimits[] = {{0.05f, 1.0f, 0.6f}, {1.0f, 40.0f, 12.0f}, {0.0f, 500.0f, 150.0f}};
-std::array<float*, 3> Fields(Settings& s) { return {&s.width, &s.delayMs, &s.crossoverHz}; }
-}  // namespace
-
-Settings Clamped(Settings s) {
-  ClampSettings(Fields(s), kLimits);
-  return s;
-}
+Settings Clamped(Settings s) { return ClampedSettings(s); }
 
 Settings ReadSettings(const void* params) {
-  Settings s;
-  if (!HasStoredSettings(params)) {
-    int32_t step = ReadI32(params, kOffsetMode);
-    if (step < 1 || step > 5) step = kDefaultMode;
-    s.width = 0.2f * static_cast<float>(step);
-  }
-  LoadSettings(params, Fields(s), kLimits);
-  return s;
+  Settings start;
+  int32_t step = ReadI32(params, kOffsetMode);  // used while no settings are stored
+  if (step < 1 || step > 5) step = kDefaultMode;
+  start.width = 0.2f * static_cast<float>(step);
+  return LoadedSettings(params, start);
 }
 
-void StoreSettings(void* params, const Settings& s) {
-  SaveSettings(params, std::array{s.width, s.delayMs, s.crossoverHz}, kLimits);
-}
+void StoreSettings(void* params, const Settings& settings) { SaveSettingsOf(params, settings); }
 
 namespace {
 

@@ -16,9 +16,11 @@
 //   72  float crossover in Hz below which the sound stays centred, 0..500 (default 150)
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "EntryPoints.h"
+#include "ParamBlock.h"
 
 namespace arl::plugins::mts {
 
@@ -28,6 +30,10 @@ struct Settings {
   float width = 0.6f;
   float delayMs = 12.0f;
   float crossoverHz = 150.0f;
+
+  static constexpr cleanup::SettingLimit kLimits[] = {{0.05f, 1.0f, 0.6f}, {1.0f, 40.0f, 12.0f}, {0.0f, 500.0f, 150.0f}};
+  std::array<float*, 3> Fields() { return {&width, &delayMs, &crossoverHz}; }
+  void Normalise() {}
 };
 
 // The stored settings, or those the mode word gives when none are stored; always in range.

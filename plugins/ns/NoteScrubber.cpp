@@ -11,31 +11,11 @@ namespace arl::plugins::ns {
 
 using namespace arl::cleanup;
 
-namespace {
-constexpr SettingLimit kLimits[] = {
-    {20.0f, 20000.0f, 200.0f}, {20.0f, 24000.0f, 4000.0f}, {3.0f, 60.0f, 30.0f}, {40.0f, 300.0f, 120.0f},
-    {3.0f, 30.0f, 10.0f}};
-std::array<float*, 5> Fields(Settings& s) {
-  return {&s.bandLowHz, &s.bandHighHz, &s.reductionDb, &s.sustainMs, &s.prominenceDb};
-}
-}  // namespace
+Settings Clamped(Settings s) { return ClampedSettings(s); }
 
-Settings Clamped(Settings s) {
-  ClampSettings(Fields(s), kLimits);
-  if (s.bandHighHz < s.bandLowHz) std::swap(s.bandLowHz, s.bandHighHz);
-  return s;
-}
+Settings ReadSettings(const void* params) { return LoadedSettings<Settings>(params); }
 
-Settings ReadSettings(const void* params) {
-  Settings s;
-  LoadSettings(params, Fields(s), kLimits);
-  return Clamped(s);
-}
-
-void StoreSettings(void* params, const Settings& settings) {
-  const Settings s = Clamped(settings);
-  SaveSettings(params, std::array{s.bandLowHz, s.bandHighHz, s.reductionDb, s.sustainMs, s.prominenceDb}, kLimits);
-}
+void StoreSettings(void* params, const Settings& settings) { SaveSettingsOf(params, settings); }
 
 namespace {
 

@@ -19,9 +19,12 @@
 //   80  float prominence, dB 3..30 (default 10)
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <utility>
 
 #include "EntryPoints.h"
+#include "ParamBlock.h"
 
 namespace arl::plugins::ns {
 
@@ -33,6 +36,14 @@ struct Settings {
   float reductionDb = 30.0f;
   float sustainMs = 120.0f;
   float prominenceDb = 10.0f;
+
+  static constexpr cleanup::SettingLimit kLimits[] = {
+      {20.0f, 20000.0f, 200.0f}, {20.0f, 24000.0f, 4000.0f}, {3.0f, 60.0f, 30.0f}, {40.0f, 300.0f, 120.0f},
+      {3.0f, 30.0f, 10.0f}};
+  std::array<float*, 5> Fields() { return {&bandLowHz, &bandHighHz, &reductionDb, &sustainMs, &prominenceDb}; }
+  void Normalise() {
+    if (bandHighHz < bandLowHz) std::swap(bandLowHz, bandHighHz);
+  }
 };
 
 Settings ReadSettings(const void* params);
