@@ -1,0 +1,80 @@
+#include "PcmToWmaBinding.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <mutex>
+
+#include "CodeTables.h"
+#include "ProgramFolder.h"
+#include "WmaStreamBinding.h"
+
+namespace arl {
+namespace {
+
+#if defined(__APPLE__)
+constexpr const char* kLibraryName = "libPCMtoWMA.dylib";
+#else
+constexpr const char* kLibraryName = "libPCMtoWMA.so";
+#endif
+
+std::mutex& FolderLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::string& Folder() {
+  static std::string folder;
+  return folder;
+}
+
+template <typename F>
+bool Resolve(void* handle, const char* name, F& out) {
+  void* symbol = dlsym(handle, name);
+  out = reinterpret_cast<F>(symbol);
+  return symbol != nullptr;
+}
+
+constexpr CodeMapping kResultMessages[] = {
+    {2, kMsgWmaComponentsMissing}, {3, kMsgWmaCodecMissing},      {4, kMsgWmaNoFormat},
+    {6, kMsgWmaExportFileInUse},   {7, kMsgWmaExportWriteError}, {8, kMsgWmaLibraryMissing},
+};
+constexpr CodeTable kResultTable{kResultMessages, std::size(kResultMessages), nullptr, 0, 0};
+
+}  // namespace
+
+PcmToWmaBinding::~PcmToWmaBinding() {
+  if (handle_ != nullptr) dlclose(handle_);
+}
+
+int PcmToWmaBinding::Bind() {
+  if (handle_ != nullptr) return 0;
+  std::string folder;
+  {
+    std::lock_guard<std::mutex> guard(FolderLock());
+    folder = Folder();
+  }
+  if (folder.empty()) folder = ProgramFolder();
+  if (folder.empty()) return kMsgWmaLibraryMissing;
+  const std::string path = (std::filesystem::path(folder) / kLibraryName).string();
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return kMsgWmaLibraryMissing;
+  PcmToWmaApi resolved;
+  if (!Resolve(handle, "ConvertFileToWMA", resolved.ConvertFileToWMA) ||
+      !Resolve(handle, "GetNumDestFormatsSupported", resolved.GetNumDestFormatsSupported) ||
+      !Resolve(handle, "GetDestFormatDetail", resolved.GetDestFormatDetail)) {
+    dlclose(handle);
+    return kMsgWmaCodecMissing;
+  }
+  handle_ = handle;
+  api_ = resolved;
+  return 0;
+}
+
+void SetPcmToWmaFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> guard(FolderLock());
+  Folder() = folder;
+}
+
+int WmaExportResultMessage(int result) { return MapCode(kResultTable, result); }
+
+}  // namespace arl
