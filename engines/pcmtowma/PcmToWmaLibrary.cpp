@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
+#include "AudioEncode.h"
 #include "PCMtoWMA.h"
 #include "WaveFile.h"
-#include "WmaEncode.h"
 #include "WmaFormats.h"
 #include "WmaSongInfo.h"
 
@@ -44,8 +44,15 @@ int Convert(const char* source, const char* destination, int32_t formatIndex, co
   if (const int code = SourceFormat(source, format); code != PCMTOWMA_OK) return code;
   const auto formats = pcmtowma::OutputFormatsFor(format);
   if (formatIndex < 0 || static_cast<size_t>(formatIndex) >= formats.size()) return PCMTOWMA_ERR_NO_FORMAT;
-  return pcmtowma::EncodeWavToWma(source, destination, formats[static_cast<size_t>(formatIndex)],
-                                  pcmtowma::ReadSongInfo(source), {progress, cancel});
+  const pcmtowma::OutputFormat& chosen = formats[static_cast<size_t>(formatIndex)];
+  pcmtowma::EncodeTarget target;
+  target.muxer = "asf";
+  target.encoder = "wmav2";
+  target.sampleRate = chosen.sampleRate;
+  target.channels = chosen.channels;
+  target.bitRate = chosen.bitRate;
+  target.metadata = pcmtowma::ReadSongInfo(source);
+  return pcmtowma::EncodeWavFile(source, destination, target, {progress, cancel});
 }
 
 }  // namespace

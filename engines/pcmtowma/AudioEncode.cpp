@@ -1,4 +1,4 @@
-#include "WmaEncode.h"
+#include "AudioEncode.h"
 
 #include <atomic>
 #include <filesystem>
@@ -19,6 +19,7 @@ extern "C" {
 
 #include "PCMtoWMA.h"
 #include "WaveFile.h"
+#include "WmaFormats.h"
 
 namespace pcmtowma {
 namespace {
@@ -85,12 +86,12 @@ class PartFile {
 
 class Encoder {
  public:
-  Encoder(const OutputFormat& format, const JobWords& words) : format_(format), words_(words) {}
+  Encoder(const EncodeTarget& target, const JobWords& words) : target_(target), words_(words) {}
 
-  int Run(const std::string& source, const std::string& output, const SongInfo& songInfo);
+  int Run(const std::string& source, const std::string& output);
 
  private:
-  int Open(const arl::WaveFormat& in, const std::string& output, const SongInfo& songInfo);
+  int Open(const arl::WaveFormat& in, const std::string& output);
   int EncodeFifo(bool flush);
   int Drain();
   bool Cancelled() const { return std::atomic_ref<int32_t>(*words_.cancel).load() != 0; }
@@ -99,7 +100,8 @@ class Encoder {
     lastPercent_ = percent;
   }
 
-  OutputFormat format_;
+  const EncodeTarget& target_;
+  AVSampleFormat sampleFormat_ = AV_SAMPLE_FMT_NONE;
   JobWords words_;
   int32_t lastPercent_ = -1;
   std::unique_ptr<AVFormatContext, OutputFree> muxer_;
@@ -112,21 +114,24 @@ class Encoder {
   int64_t nextPts_ = 0;
 };
 
-int Encoder::Open(const arl::WaveFormat& in, const std::string& output, const SongInfo& songInfo) {
-  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_WMAV2);
+int Encoder::Open(const arl::WaveFormat& in, const std::string& output) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(target_.encoder);
   if (codec == nullptr) return PCMTOWMA_ERR_CODEC;
   AVFormatContext* muxer = nullptr;
-  if (avformat_alloc_output_context2(&muxer, nullptr, "asf", output.c_str()) < 0 || muxer == nullptr)
+  if (avformat_alloc_output_context2(&muxer, nullptr, target_.muxer, output.c_str()) < 0 || muxer == nullptr)
     return PCMTOWMA_ERR_COMPONENTS;
   muxer_.reset(muxer);
 
   codec_.reset(avcodec_alloc_context3(codec));
   if (!codec_) return PCMTOWMA_ERR_WRITE;
-  codec_->sample_fmt = AV_SAMPLE_FMT_FLTP;
-  codec_->sample_rate = static_cast<int>(format_.sampleRate);
-  codec_->bit_rate = format_.bitRate;
+  // The encoder's first sample format; every encoder used here takes 16-bit or float samples.
+  if (codec->sample_fmts == nullptr || codec->sample_fmts[0] == AV_SAMPLE_FMT_NONE) return PCMTOWMA_ERR_CODEC;
+  sampleFormat_ = codec->sample_fmts[0];
+  codec_->sample_fmt = sampleFormat_;
+  codec_->sample_rate = static_cast<int>(target_.sampleRate);
+  codec_->bit_rate = target_.bitRate;
   codec_->time_base = AVRational{1, codec_->sample_rate};
-  av_channel_layout_default(&codec_->ch_layout, format_.channels);
+  av_channel_layout_default(&codec_->ch_layout, target_.channels);
   if ((muxer_->oformat->flags & AVFMT_GLOBALHEADER) != 0) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (avcodec_open2(codec_.get(), codec, nullptr) < 0) return PCMTOWMA_ERR_NO_FORMAT;
 
@@ -134,7 +139,7 @@ int Encoder::Open(const arl::WaveFormat& in, const std::string& output, const So
   if (stream_ == nullptr || avcodec_parameters_from_context(stream_->codecpar, codec_.get()) < 0)
     return PCMTOWMA_ERR_WRITE;
   stream_->time_base = codec_->time_base;
-  for (const auto& [key, value] : songInfo) av_dict_set(&muxer_->metadata, key.c_str(), value.c_str(), 0);
+  for (const auto& [key, value] : target_.metadata) av_dict_set(&muxer_->metadata, key.c_str(), value.c_str(), 0);
 
   if (avio_open(&muxer_->pb, output.c_str(), AVIO_FLAG_WRITE) < 0) return PCMTOWMA_ERR_OPEN;
   if (avformat_write_header(muxer_.get(), nullptr) < 0) return PCMTOWMA_ERR_WRITE;
@@ -142,14 +147,15 @@ int Encoder::Open(const arl::WaveFormat& in, const std::string& output, const So
   AVChannelLayout inLayout;
   av_channel_layout_default(&inLayout, in.channels);
   SwrContext* swr = nullptr;
-  const int made = swr_alloc_set_opts2(&swr, &codec_->ch_layout, AV_SAMPLE_FMT_FLTP, codec_->sample_rate, &inLayout,
+  const int made = swr_alloc_set_opts2(&swr, &codec_->ch_layout, sampleFormat_, codec_->sample_rate, &inLayout,
                                        in.bitsPerSample == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16,
                                        static_cast<int>(in.samplesPerSec), 0, nullptr);
   av_channel_layout_uninit(&inLayout);
   resampler_.reset(swr);
   if (made < 0 || swr_init(swr) < 0) return PCMTOWMA_ERR_COMPONENTS;
 
-  fifo_.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, format_.channels, codec_->frame_size * 4));
+  const int frameSize = codec_->frame_size > 0 ? codec_->frame_size : 1024;
+  fifo_.reset(av_audio_fifo_alloc(sampleFormat_, target_.channels, frameSize * 4));
   frame_.reset(av_frame_alloc());
   packet_.reset(av_packet_alloc());
   if (!fifo_ || !frame_ || !packet_) return PCMTOWMA_ERR_WRITE;
@@ -170,12 +176,12 @@ int Encoder::Drain() {
 
 // Encodes whole frames from the FIFO; with `flush`, the rest as a last short frame too.
 int Encoder::EncodeFifo(bool flush) {
-  const int frameSize = codec_->frame_size;
+  const int frameSize = codec_->frame_size > 0 ? codec_->frame_size : 1024;
   while (av_audio_fifo_size(fifo_.get()) >= frameSize || (flush && av_audio_fifo_size(fifo_.get()) > 0)) {
     const int count = std::min(frameSize, av_audio_fifo_size(fifo_.get()));
     av_frame_unref(frame_.get());
     frame_->nb_samples = count;
-    frame_->format = AV_SAMPLE_FMT_FLTP;
+    frame_->format = sampleFormat_;
     frame_->sample_rate = codec_->sample_rate;
     if (av_channel_layout_copy(&frame_->ch_layout, &codec_->ch_layout) < 0 || av_frame_get_buffer(frame_.get(), 0) < 0)
       return PCMTOWMA_ERR_WRITE;
@@ -189,7 +195,7 @@ int Encoder::EncodeFifo(bool flush) {
   return PCMTOWMA_OK;
 }
 
-int Encoder::Run(const std::string& source, const std::string& output, const SongInfo& songInfo) {
+int Encoder::Run(const std::string& source, const std::string& output) {
   arl::WaveReader reader;
   const int opened = arl::OpenWaveForReading(source, reader);
   if (opened == arl::kWaveNotPcm) return PCMTOWMA_ERR_NO_FORMAT;
@@ -199,15 +205,20 @@ int Encoder::Run(const std::string& source, const std::string& output, const Son
     ~Closer() { arl::CloseWaveReader(r); }
   } closer{reader};
   if (!IsUsableSource(reader.format)) return PCMTOWMA_ERR_NO_FORMAT;
-  if (const int code = Open(reader.format, output, songInfo); code != PCMTOWMA_OK) return code;
+  if (const int code = Open(reader.format, output); code != PCMTOWMA_OK) return code;
 
   const uint32_t total = reader.dataSize;
   const int inFrames = static_cast<int>(arl::kWaveBlockBytes / reader.format.blockAlign);
   const int outCapacity = swr_get_out_samples(resampler_.get(), inFrames) + 256;
   std::vector<uint8_t> block(arl::kWaveBlockBytes);
-  std::vector<std::vector<float>> planes(format_.channels, std::vector<float>(static_cast<size_t>(outCapacity)));
-  std::vector<uint8_t*> outPtr(format_.channels);
-  for (size_t c = 0; c < planes.size(); ++c) outPtr[c] = reinterpret_cast<uint8_t*>(planes[c].data());
+  // One buffer per plane (one in all for interleaved samples).
+  const bool planar = av_sample_fmt_is_planar(sampleFormat_) != 0;
+  const size_t planeCount = planar ? target_.channels : 1;
+  const size_t planeBytes = static_cast<size_t>(outCapacity) * static_cast<size_t>(av_get_bytes_per_sample(sampleFormat_)) *
+                            (planar ? 1 : target_.channels);
+  std::vector<std::vector<uint8_t>> planes(planeCount, std::vector<uint8_t>(planeBytes));
+  std::vector<uint8_t*> outPtr(planeCount);
+  for (size_t c = 0; c < planes.size(); ++c) outPtr[c] = planes[c].data();
 
   Progress(0);
   uint32_t done = 0;
@@ -248,14 +259,14 @@ int Encoder::Run(const std::string& source, const std::string& output, const Son
 
 }  // namespace
 
-int EncodeWavToWma(const std::string& source, const std::string& destination, const OutputFormat& format,
-                   const SongInfo& songInfo, const JobWords& words) {
+int EncodeWavFile(const std::string& source, const std::string& destination, const EncodeTarget& target,
+                  const JobWords& words) {
   PartFile part(destination);
   if (part.path().empty()) return PCMTOWMA_ERR_OPEN;
   int code;
   {
-    Encoder encoder(format, words);
-    code = encoder.Run(source, part.path(), songInfo);
+    Encoder encoder(target, words);
+    code = encoder.Run(source, part.path());
   }
   if (code == PCMTOWMA_OK && !part.MoveTo(destination)) code = PCMTOWMA_ERR_WRITE;
   return code;
