@@ -3,7 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "WmaExportDialog.h"
+#include "ExportNames.h"
 #include "vtwav2ra.h"
 
 namespace arl {

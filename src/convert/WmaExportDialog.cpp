@@ -40,13 +40,6 @@ int ChooseWmaFormatIndex(std::optional<int64_t> rememberedRate, std::optional<in
   return static_cast<int>(*rememberedIndex);
 }
 
-std::string ReplaceExtension(const std::string& path, const std::string& extension) {
-  const auto slash = path.find_last_of('/');
-  const auto dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + "." + extension;
-  return path.substr(0, dot + 1) + extension;
-}
-
 WmaExportDialog::WmaExportDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Export Sound to WMA"));
   auto* grid = new QGridLayout(this);

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "ExportNames.h"
 #include "PcmToWmaBinding.h"
 
 class QComboBox;
@@ -41,10 +42,6 @@ inline constexpr int kWmaExportHelpTopic = 50;
 // remembered values (nullopt: unreadable). `rateToRemember` gets the rate to store on closing.
 int ChooseWmaFormatIndex(std::optional<int64_t> rememberedRate, std::optional<int64_t> rememberedIndex,
                          uint32_t sourceRate, int count, int64_t& rateToRemember);
-
-// The path with the text after its last dot (in the file name) replaced by `extension` (without
-// the dot); a name without a dot gets one appended.
-std::string ReplaceExtension(const std::string& path, const std::string& extension);
 
 class WmaExportDialog : public QDialog {
   Q_OBJECT
