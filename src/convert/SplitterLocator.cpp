@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <sstream>
 
 namespace arl {
 namespace {
@@ -21,9 +22,36 @@ std::string Env(const char* name) {
   return value.toStdString();
 }
 
-// The Exec value of the file's [Desktop Entry] group; empty when missing or hidden.
+constexpr std::streamsize kMaxEntryBytes = 256 * 1024;
+
+// The Exec value of the desktop entry file; empty when unreadable, too large, missing or hidden.
 std::string ExecOfEntry(const std::string& path) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
+  std::string text(static_cast<size_t>(kMaxEntryBytes) + 1, '\0');
+  in.read(text.data(), kMaxEntryBytes + 1);
+  if (in.bad() || in.gcount() > kMaxEntryBytes) return {};
+  text.resize(static_cast<size_t>(in.gcount()));
+  return DesktopEntryExec(text);
+}
+
+// The absolute path of an executable regular file, or empty.
+std::string ExecutablePath(const std::string& program) {
+  if (program.empty()) return {};
+  QString path = QString::fromStdString(program);
+  if (!QFileInfo(path).isAbsolute()) {
+    if (program.find('/') != std::string::npos) return {};
+    path = QStandardPaths::findExecutable(path);
+    if (path.isEmpty()) return {};
+  }
+  const QFileInfo info(path);
+  if (!info.exists() || !info.isFile() || !info.isExecutable()) return {};
+  return info.absoluteFilePath().toStdString();
+}
+
+}  // namespace
+
+std::string DesktopEntryExec(const std::string& text) {
+  std::istringstream in(text);
   std::string line, exec;
   bool inEntry = false, hidden = false;
   while (std::getline(in, line)) {
@@ -44,22 +72,6 @@ std::string ExecOfEntry(const std::string& path) {
   }
   return hidden ? std::string() : exec;
 }
-
-// The absolute path of an executable regular file, or empty.
-std::string ExecutablePath(const std::string& program) {
-  if (program.empty()) return {};
-  QString path = QString::fromStdString(program);
-  if (!QFileInfo(path).isAbsolute()) {
-    if (program.find('/') != std::string::npos) return {};
-    path = QStandardPaths::findExecutable(path);
-    if (path.isEmpty()) return {};
-  }
-  const QFileInfo info(path);
-  if (!info.exists() || !info.isFile() || !info.isExecutable()) return {};
-  return info.absoluteFilePath().toStdString();
-}
-
-}  // namespace
 
 std::vector<std::string> ApplicationFolders() {
   std::vector<std::string> folders;

@@ -27,6 +27,9 @@ inline SplitterProgram LocateSplitter(const std::string& displayNameText) {
   return LocateSplitter(displayNameText, ApplicationFolders());
 }
 
+// The Exec value of a desktop entry's [Desktop Entry] group; empty when missing or Hidden=true.
+std::string DesktopEntryExec(const std::string& text);
+
 // Splits an Exec value into arguments by the desktop-entry quoting rules (double quotes, with
 // backslash escapes inside them); an unterminated quote gives an empty list.
 std::vector<std::string> SplitExecLine(const std::string& exec);

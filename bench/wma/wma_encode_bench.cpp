@@ -1,0 +1,146 @@
+// Encoding speed and memory of ConvertFileToWMA against the ffmpeg program.
+//   wma_encode_bench [CACHE_FOLDER] [SECONDS]
+// Makes (once, cached in CACHE_FOLDER, default $TMPDIR/arl-bench) a 16-bit stereo 44.1 kHz WAV
+// file of SECONDS (default 3600) of tone and noise, then encodes it to WMA at 128 kbit/s
+// alternately with the library (loaded by file name into this process) and with
+// `ffmpeg -i in.wav -c:a wmav2 -b:a 128k out.wma`, three times each, and prints the median times,
+// their ratio and the peak resident memory of this process and of the ffmpeg runs.
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PCMtoWMA.h"
+
+extern char** environ;
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+long long FileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+int Run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+using CountFn = int (*)(const char*, const void*, int32_t*);
+using DetailFn = int (*)(const char*, const void*, int32_t, char*);
+using ConvertFn = int (*)(const char*, const char*, int32_t, const char*, int32_t*, int32_t*, int32_t*, int32_t*);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string folder = argc > 1 ? argv[1] : std::string(tmp != nullptr ? tmp : "/tmp") + "/arl-bench";
+  const int seconds = argc > 2 ? std::atoi(argv[2]) : 3600;
+  if (seconds <= 0) {
+    std::fprintf(stderr, "usage: %s [CACHE_FOLDER] [SECONDS]\n", argv[0]);
+    return 2;
+  }
+  ::mkdir(folder.c_str(), 0755);
+  const std::string wav = folder + "/wma_encode_bench_" + std::to_string(seconds) + "s.wav";
+  const std::string ours = folder + "/wma_encode_ours.wma";
+  const std::string theirs = folder + "/wma_encode_ffmpeg.wma";
+  if (!Exists(wav)) {
+    std::printf("making %s (%d s)...\n", wav.c_str(), seconds);
+    const std::string d = std::to_string(seconds);
+    const int rc = Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                        "sine=frequency=440:sample_rate=44100:duration=" + d, "-f", "lavfi", "-i",
+                        "anoisesrc=color=pink:amplitude=0.2:sample_rate=44100:duration=" + d, "-filter_complex",
+                        "[0][1]amix=inputs=2,aformat=channel_layouts=stereo:sample_fmts=s16", "-c:a", "pcm_s16le",
+                        "-f", "wav", wav + ".part"});
+    if (rc != 0 || std::rename((wav + ".part").c_str(), wav.c_str()) != 0) {
+      std::fprintf(stderr, "cannot make the WAV file with ffmpeg\n");
+      return 1;
+    }
+  }
+
+  void* library = dlopen(PCMTOWMA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    std::fprintf(stderr, "cannot load %s\n", PCMTOWMA_LIBRARY);
+    return 1;
+  }
+  const auto count = reinterpret_cast<CountFn>(dlsym(library, "GetNumDestFormatsSupported"));
+  const auto detail = reinterpret_cast<DetailFn>(dlsym(library, "GetDestFormatDetail"));
+  const auto convert = reinterpret_cast<ConvertFn>(dlsym(library, "ConvertFileToWMA"));
+  if (count == nullptr || detail == nullptr || convert == nullptr) return 1;
+  // The 18-byte format block of 16-bit stereo 44.1 kHz PCM.
+  const unsigned char format[18] = {1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 0x02, 0, 4, 0, 16, 0, 0, 0};
+  int32_t formats = 0;
+  int index = -1;
+  if (count(PCMTOWMA_CODEC_NAME, format, &formats) != 0) return 1;
+  for (int32_t i = 0; i < formats; ++i) {
+    char text[PCMTOWMA_DETAIL_SIZE];
+    if (detail(PCMTOWMA_CODEC_NAME, format, i, text) == 0 && std::strcmp(text, "128 kbps, 44 kHz, stereo") == 0) index = i;
+  }
+  if (index < 0) {
+    std::fprintf(stderr, "no 128 kbps format offered\n");
+    return 1;
+  }
+  std::printf("source: %s, %lld bytes, %d s\n", wav.c_str(), FileSize(wav), seconds);
+
+  std::vector<double> oursTimes, ffmpegTimes;
+  long long oursBytes = 0, ffmpegBytes = 0;
+  for (int round = 0; round < 3; ++round) {
+    int32_t progress = 0, status = 0, cancel = 0, result = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    convert(wav.c_str(), ours.c_str(), index, PCMTOWMA_CODEC_NAME, &progress, &status, &cancel, &result);
+    oursTimes.push_back(Seconds(std::chrono::steady_clock::now() - t0));
+    if (status != PCMTOWMA_STATUS_FINISHED) {
+      std::fprintf(stderr, "export failed: status %d, result %d\n", status, result);
+      return 1;
+    }
+    oursBytes = FileSize(ours);
+    std::remove(ours.c_str());
+    t0 = std::chrono::steady_clock::now();
+    if (Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wav, "-c:a", "wmav2", "-b:a", "128k", theirs}) != 0) {
+      std::fprintf(stderr, "ffmpeg failed\n");
+      return 1;
+    }
+    ffmpegTimes.push_back(Seconds(std::chrono::steady_clock::now() - t0));
+    ffmpegBytes = FileSize(theirs);
+    std::remove(theirs.c_str());
+    std::printf("round %d: PCMtoWMA %.3f s, ffmpeg %.3f s\n", round + 1, oursTimes.back(), ffmpegTimes.back());
+  }
+  struct rusage self {};
+  struct rusage children {};
+  ::getrusage(RUSAGE_SELF, &self);
+  ::getrusage(RUSAGE_CHILDREN, &children);
+  const double a = Median(oursTimes);
+  const double b = Median(ffmpegTimes);
+  std::printf("WMA file: PCMtoWMA %lld bytes, ffmpeg %lld bytes\n", oursBytes, ffmpegBytes);
+  std::printf("median time: PCMtoWMA %.3f s, ffmpeg %.3f s, ratio %.3f\n", a, b, a / b);
+  std::printf("peak RSS: PCMtoWMA (this process) %.1f MB, ffmpeg %.1f MB\n", static_cast<double>(self.ru_maxrss) / 1024.0,
+              static_cast<double>(children.ru_maxrss) / 1024.0);
+  return 0;
+}
