@@ -8,6 +8,7 @@
 #include "ExportNames.h"
 #include "Mp3Wav.h"
 #include "ResultCodes.h"
+#include "TempFiles.h"
 #include "WMAExportFormForBurn.h"
 #include "WaveToMp3ConversionForm.h"
 
@@ -15,6 +16,29 @@ namespace arl {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kMsgTempFileFailed = 160;
+
+// A new empty file in a folder, removed again unless moved into place.
+struct PartialFile {
+  explicit PartialFile(const std::string& folder) : path(CreateTempFile(folder, kTempPrefixEditor)) {}
+  ~PartialFile() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove(path, ec);
+  }
+  PartialFile(const PartialFile&) = delete;
+  PartialFile& operator=(const PartialFile&) = delete;
+  // False when nothing was written or it could not be renamed.
+  bool MoveTo(const std::string& destination) {
+    std::error_code ec;
+    if (fs::file_size(path, ec) == 0 || ec) return false;
+    fs::rename(path, destination, ec);
+    if (ec) return false;
+    path.clear();
+    return true;
+  }
+  std::string path;
+};
 
 bool Exists(const std::string& path) {
   std::error_code ec;
@@ -61,11 +85,17 @@ void Mp3Batch(const std::vector<BatchFile>& files, const BatchSettings& s, TWave
     if (s.editSongInfo && ShowText("Do you want to enter/modify song information?", "Song Information",
                                    PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes)
       hooks.editSongInfo(index);
-    if (mp3.Prepare(files[i].workspace, destination) != 0) return;
+    // The encoder writes a new file beside the destination, which replaces it only when complete.
+    PartialFile partial(s.folder);
+    if (partial.path.empty()) {
+      ShowErrorMessage(kMsgTempFileFailed);
+      return;
+    }
+    if (mp3.Prepare(files[i].workspace, partial.path) != 0) return;
     const bool cancelled = first ? mp3.Show("SaveAs", 0) : mp3.Show("Save", mp3.LastBitrate());
     if (cancelled) return;
     first = false;
-    if (!Exists(destination)) {
+    if (!partial.MoveTo(destination)) {
       ShowText("Can not save tag to the file!", kAppTitle, PromptIcon::Error);
       continue;
     }

@@ -185,6 +185,17 @@ TEST_F(Batch, Mp3BatchAsksOnceAndUsesTheBitrateForTheRest) {
   EXPECT_EQ(prompts.boxes()[0].title, "Song Information");
 }
 
+TEST_F(Batch, CancellingTheMp3DialogStopsAndLeavesNothing) {
+  arltest::WriteBytes(out() + "/b.mp3", {'o', 'l', 'd'});
+  ChooseSettings(0, false, true);
+  WhenShown(&mp3, [this] { mp3.CancelButtonClick(); });
+  arl::BatchExport(settings, mp3, wma, hooks);
+  EXPECT_EQ(OutNames(), std::vector<std::string>{"b.mp3"});
+  EXPECT_EQ(arltest::ReadBytes(out() + "/b.mp3"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_TRUE(becameMp3.empty());
+  EXPECT_EQ(current, (std::vector<int>{0, 1}));
+}
+
 TEST_F(Batch, WmaBatchAsksForTheFirstFileOnly) {
   ChooseSettings(1, false, false);
   int formatsShown = 0;
