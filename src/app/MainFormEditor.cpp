@@ -23,6 +23,12 @@ void TMainForm::CreateEditor() {
   hooks.stopPlayback = [this] {
     if (transport_ != nullptr) transport_->StopPlayback();
   };
+  hooks.stopRecording = [this] {
+    if (transport_ != nullptr && IsRecording) {
+      transport_->StopRecording();
+      arl::SetAppBusy(false);
+    }
+  };
   hooks.chooseRecordingFormat = [this](arl::RecordingFormat& format) {
     return transport_ != nullptr && transport_->ChooseRecordingFormat(format);
   };
@@ -84,6 +90,10 @@ void TMainForm::CreateEditor() {
   on("FileSaveAsMenu", docs, [docs] { docs->SaveCurrent(2); });
   on("FileRevertMenu", docs, [docs] { docs->Revert(); });
   on("FileImportFromWMAMenu", docs, [docs] { docs->ImportFromWma(); });
+  on("FileExportToWmaMenu", docs, [docs] { docs->ExportToWma(); });
+  on("FileExportToRealAudioMenu", docs, [docs] { docs->ExportToRealAudio(); });
+  on("BatchExportMenu", docs, [docs] { docs->BatchExport(); });
+  on("ToolsTessalyMenu", docs, [docs] { docs->SplitFileIntoTracks(); });
   on("songInfoMenu", docs, [docs] { docs->EditSongInfo(); });
   if (auto* songInfoButton = qobject_cast<QAbstractButton*>(Control("songInfoButton")))
     connect(songInfoButton, &QAbstractButton::clicked, docs, [docs] { docs->EditSongInfo(); });

@@ -1,7 +1,8 @@
 // The editor's documents: the open-file records (TLoadedFilesInfoStruct) with their display,
 // overview, file button and Window item, the current file, New, Open, Close, Save, Save As,
 // Revert, the recent files, the workspace copy and ensure-editable, adopt-file, File > Import >
-// From WMA, the song information, and (through TEditorPeaks) peak building for a record.
+// From WMA, the exports (WMA, RealAudio, batch), Split File Into Tracks, the song information,
+// and (through TEditorPeaks) peak building for a record.
 // May call: the window (IEditorWindow), TEditorPeaks, the prompt seam, and the parts above it
 // only through the hooks the window installs (SetHooks): nothing here includes their headers.
 #pragma once
@@ -25,6 +26,9 @@
 class QActionGroup;
 class QEvent;
 class IEditorWindow;
+class TBatchProcessParamSelectionForm;
+class TWMAExportForm;
+class TWMAExportFormForBurn;
 class TWmatoWaveForm;
 
 class TEditorDocuments : public QObject {
@@ -33,6 +37,7 @@ class TEditorDocuments : public QObject {
   // What the documents ask of the parts above them (the view and the transport).
   struct Hooks {
     std::function<void()> stopPlayback;
+    std::function<void()> stopRecording;
     std::function<bool(arl::RecordingFormat&)> chooseRecordingFormat;  // "Choose Format"; true on OK
     // A file became current, or none is left: read-outs, time scale, overview frame, status bar.
     std::function<void()> showCurrent;
@@ -55,6 +60,14 @@ class TEditorDocuments : public QObject {
   int AdoptFile(const std::string& waveFile, const std::string& displayName);
   // File > Import > From WMA.
   void ImportFromWma();
+
+  // ---- exports (EditorExports.cpp) ----
+  // File > Export > To WMA, File > Export > To Real Audio, File > Batch Export.
+  void ExportToWma();
+  void ExportToRealAudio();
+  void BatchExport();
+  // Tools > Split File Into Tracks.
+  void SplitFileIntoTracks();
   int SelectFile(int index, bool rebuild);
 
   // ---- closing, saving, reverting ----
@@ -118,6 +131,10 @@ class TEditorDocuments : public QObject {
   void RebuildRecentMenu();
   void AddRecent(const std::string& path);
   void UpdateCaption();
+  // The file button, Window item, caption and recent files after the record got a new path.
+  void ShowNewName(TLoadedFilesInfoStruct& record);
+  // The file whose samples an export reads: the workspace when it is ready, else the original.
+  static std::string ExportSource(const TLoadedFilesInfoStruct& record);
   int StartWorkspaceCopy(TLoadedFilesInfoStruct& record, const std::string& source);
   void WorkspaceCopied(WorkspaceJob* job);
   void CancelWorkspaceCopy(TLoadedFilesInfoStruct& record);
@@ -136,6 +153,9 @@ class TEditorDocuments : public QObject {
   QActionGroup* windowGroup_ = nullptr;
   uint64_t jobSerial_ = 0;
   TWmatoWaveForm* wmaForm_ = nullptr;
+  TWMAExportForm* wmaExportForm_ = nullptr;
+  TWMAExportFormForBurn* wmaBatchForm_ = nullptr;
+  TBatchProcessParamSelectionForm* batchForm_ = nullptr;
   std::string workFolder_;
   QPointer<TARL32RectBtnEx> popupButton_;  // the file button whose pop-up menu was opened
 };

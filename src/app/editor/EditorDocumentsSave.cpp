@@ -216,18 +216,20 @@ void TEditorDocuments::SaveCurrent(int mode) {
     arl::ShowErrorMessage(code);
     return;
   }
-  if (before != current_->Path) {
-    const QString name = Q(arl::FileNameOnly(current_->Path));
-    current_->Button->SetCaption(name);
-    current_->Button->SetHint(Q(current_->Path));
-    current_->WindowItem->setText(name);
-    UpdateCaption();
-    AddRecent(current_->Path);
-  }
+  if (before != current_->Path) ShowNewName(*current_);
   for (const char* item : {"FileSaveMenu", "FileRevertMenu", "EditUndoMenu", "EditRedoMenu"}) window_.SetItem(item, false);
   ed::MakeEmpty(current_->UndoFile);
   ed::MakeEmpty(current_->RedoFile);
   UpdateStatus();
+}
+
+void TEditorDocuments::ShowNewName(TLoadedFilesInfoStruct& record) {
+  const QString name = Q(arl::FileNameOnly(record.Path));
+  record.Button->SetCaption(name);
+  record.Button->SetHint(Q(record.Path));
+  record.WindowItem->setText(name);
+  UpdateCaption();
+  AddRecent(record.Path);
 }
 
 void TEditorDocuments::Revert() {
