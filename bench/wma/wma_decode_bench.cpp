@@ -5,59 +5,23 @@
 // library (in this process) and with `ffmpeg -i F.wma F.wav`, five times each, and prints the
 // median times, their ratio (target <= 1.2) and this process's peak resident memory (target
 // < 60 MB). Each decoded WAV file is removed right after its run.
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BenchTools.h"
 #include "WmaStream.h"
 
-extern char** environ;
-
-namespace {
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-long long FileSize(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-}
-
-// Runs a program with arguments (no shell) and waits; returns its exit status or -1.
-int Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-}  // namespace
+using namespace benchtools;
 
 int main(int argc, char** argv) {
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string folder = argc > 1 ? argv[1] : std::string(tmp != nullptr ? tmp : "/tmp") + "/arl-bench";
+  const std::string folder = argc > 1 ? argv[1] : (std::filesystem::temp_directory_path() / "arl-bench").string();
   const int seconds = argc > 2 ? std::atoi(argv[2]) : 3600;
   if (seconds <= 0) {
     std::fprintf(stderr, "usage: %s [CACHE_FOLDER] [SECONDS]\n", argv[0]);

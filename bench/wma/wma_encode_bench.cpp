@@ -6,62 +6,27 @@
 // `ffmpeg -i in.wav -c:a wmav2 -b:a 128k out.wma`, three times each, and prints the median times,
 // their ratio and the peak resident memory of this process and of the ffmpeg runs.
 #include <dlfcn.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "BenchTools.h"
 #include "PCMtoWMA.h"
 
-extern char** environ;
-
-namespace {
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-long long FileSize(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-}
-
-int Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using namespace benchtools;
 
 using CountFn = int (*)(const char*, const void*, int32_t*);
 using DetailFn = int (*)(const char*, const void*, int32_t, char*);
 using ConvertFn = int (*)(const char*, const char*, int32_t, const char*, int32_t*, int32_t*, int32_t*, int32_t*);
 
-}  // namespace
-
 int main(int argc, char** argv) {
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string folder = argc > 1 ? argv[1] : std::string(tmp != nullptr ? tmp : "/tmp") + "/arl-bench";
+  const std::string folder = argc > 1 ? argv[1] : (std::filesystem::temp_directory_path() / "arl-bench").string();
   const int seconds = argc > 2 ? std::atoi(argv[2]) : 3600;
   if (seconds <= 0) {
     std::fprintf(stderr, "usage: %s [CACHE_FOLDER] [SECONDS]\n", argv[0]);

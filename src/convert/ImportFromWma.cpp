@@ -28,12 +28,7 @@ void ImportFromWma(TWmatoWaveForm& form, const WmaImportHooks& hooks) {
 
   const WmaStreamApi* api = nullptr;
   if (BindWmaStream(api) != 0) {
-    const std::string text =
-        "Windows Media Audio9 Codec is required to use this functionality.\n"
-        "Do you want to download this component now?\n"
-        "Please make sure you are connected to the Internet before pressing the Yes button";
-    if (ShowText(text, "Codec Not Found", PromptIcon::Information, PromptButtons::YesNo) == PromptAnswer::Yes)
-      OpenVendorPage(VendorPage::WmaCodec);
+    OfferWmaCodecDownload();
     return;
   }
 

@@ -1,5 +1,6 @@
 #include "VendorPages.h"
 
+#include "ErrorMessage.h"
 #include "Prompt.h"
 #include "SettingsStore.h"
 
@@ -13,5 +14,14 @@ std::string VendorPageAddress(VendorPage page) {
 }
 
 void OpenVendorPage(VendorPage page) { Prompts().OpenUrl(VendorPageAddress(page)); }
+
+void OfferWmaCodecDownload() {
+  const std::string text =
+      "Windows Media Audio9 Codec is required to use this functionality.\n"
+      "Do you want to download this component now?\n"
+      "Please make sure you are connected to the Internet before pressing the Yes button";
+  if (ShowText(text, "Codec Not Found", PromptIcon::Information, PromptButtons::YesNo) == PromptAnswer::Yes)
+    OpenVendorPage(VendorPage::WmaCodec);
+}
 
 }  // namespace arl

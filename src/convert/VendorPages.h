@@ -11,5 +11,7 @@ enum class VendorPage { Mp3Codec, WmaCodec };
 std::string VendorPageAddress(VendorPage page);
 // Opens the page in the user's browser through the prompt seam.
 void OpenVendorPage(VendorPage page);
+// The "Codec Not Found" question of the WMA features; Yes opens the WMA-support page.
+void OfferWmaCodecDownload();
 
 }  // namespace arl

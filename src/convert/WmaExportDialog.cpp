@@ -85,12 +85,7 @@ WmaExportDialog::~WmaExportDialog() {
 bool WmaExportDialog::PrepareToShow(const std::string& fileNameBox, const std::string& source) {
   const PcmToWmaApi* api = binding_.api();
   if (bindResult_ != 0 || api == nullptr) {
-    const std::string text =
-        "Windows Media Audio9 Codec is required to use this functionality.\n"
-        "Do you want to download this component now?\n"
-        "Please make sure you are connected to the Internet before pressing the Yes button";
-    if (ShowText(text, "Codec Not Found", PromptIcon::Information, PromptButtons::YesNo) == PromptAnswer::Yes)
-      OpenVendorPage(VendorPage::WmaCodec);
+    OfferWmaCodecDownload();
     return false;
   }
   JoinWorker();

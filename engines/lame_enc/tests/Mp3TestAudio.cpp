@@ -226,4 +226,11 @@ ProbeInfo FfProbe(const std::string& path) {
   return info;
 }
 
+std::string ProbeValue(const std::string& path, const std::string& entry) {
+  RunResult r = Run({"ffprobe", "-v", "error", "-show_entries", entry, "-of", "default=noprint_wrappers=1:nokey=1", path});
+  if (r.exitCode != 0) return {};
+  while (!r.output.empty() && (r.output.back() == '\n' || r.output.back() == '\r')) r.output.pop_back();
+  return r.output;
+}
+
 }  // namespace mp3test

@@ -51,5 +51,8 @@ struct ProbeInfo {
   long decodedFrames = 0; // MPEG frames ffprobe decoded
 };
 ProbeInfo FfProbe(const std::string& path);
+// One value ffprobe shows for `entry` (for example "stream=codec_name" or "format_tags=title"),
+// without the trailing line break; empty when ffprobe fails.
+std::string ProbeValue(const std::string& path, const std::string& entry);
 
 }  // namespace mp3test

@@ -56,14 +56,6 @@ int IndexOf(const std::array<uint8_t, 18>& block, const std::string& text) {
   return -1;
 }
 
-std::string ProbeEntry(const std::string& path, const std::string& entry) {
-  const auto r = mp3test::Run({"ffprobe", "-v", "error", "-show_entries", entry, "-of",
-                               "default=noprint_wrappers=1:nokey=1", path});
-  std::string out = r.output;
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
-
 class WmaExportLibrary : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(Library().convert, nullptr) << dlerror(); }
@@ -97,12 +89,12 @@ TEST_F(WmaExportLibrary, EncodesAtTheChosenFormatWithSongInformation) {
   EXPECT_EQ(FilesInDir(), 2u);  // no temporary file left beside it
 
   // ffprobe's view: codec, bit rate, duration and the song information.
-  EXPECT_EQ(ProbeEntry(wma, "stream=codec_name"), "wmav2");
-  EXPECT_NEAR(std::stod(ProbeEntry(wma, "stream=bit_rate")), 128000.0, 128000.0 * 0.05);
-  EXPECT_NEAR(std::stod(ProbeEntry(wma, "format=duration")), 3.0, 0.05);
-  EXPECT_EQ(ProbeEntry(wma, "format_tags=title"), "Caf\xc3\xa9 Song");
-  EXPECT_EQ(ProbeEntry(wma, "format_tags=artist"), "The Band");
-  EXPECT_EQ(ProbeEntry(wma, "format_tags=album"), "First Album");
+  EXPECT_EQ(mp3test::ProbeValue(wma, "stream=codec_name"), "wmav2");
+  EXPECT_NEAR(std::stod(mp3test::ProbeValue(wma, "stream=bit_rate")), 128000.0, 128000.0 * 0.05);
+  EXPECT_NEAR(std::stod(mp3test::ProbeValue(wma, "format=duration")), 3.0, 0.05);
+  EXPECT_EQ(mp3test::ProbeValue(wma, "format_tags=title"), "Caf\xc3\xa9 Song");
+  EXPECT_EQ(mp3test::ProbeValue(wma, "format_tags=artist"), "The Band");
+  EXPECT_EQ(mp3test::ProbeValue(wma, "format_tags=album"), "First Album");
 
   // Our own reader: file information and a decode whose sound matches the source.
   WmaFileInfo info;
@@ -138,9 +130,9 @@ TEST_F(WmaExportLibrary, ResamplesAndMixesDownToLowerFormats) {
     ASSERT_GE(index, 0);
     Words w;
     ASSERT_EQ(Convert(wav, wma, index, w), 0);
-    EXPECT_EQ(ProbeEntry(wma, "stream=sample_rate"), std::to_string(c.rate));
-    EXPECT_EQ(ProbeEntry(wma, "stream=channels"), std::to_string(c.outChannels));
-    EXPECT_NEAR(std::stod(ProbeEntry(wma, "format=duration")), 2.0, 0.05);
+    EXPECT_EQ(mp3test::ProbeValue(wma, "stream=sample_rate"), std::to_string(c.rate));
+    EXPECT_EQ(mp3test::ProbeValue(wma, "stream=channels"), std::to_string(c.outChannels));
+    EXPECT_NEAR(std::stod(mp3test::ProbeValue(wma, "format=duration")), 2.0, 0.05);
   }
 }
 

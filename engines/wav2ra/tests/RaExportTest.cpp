@@ -15,13 +15,6 @@
 
 namespace {
 
-std::string ProbeEntry(const std::string& path, const std::string& entry) {
-  auto r = mp3test::Run({"ffprobe", "-v", "error", "-show_entries", entry, "-of", "default=noprint_wrappers=1:nokey=1",
-                         path});
-  while (!r.output.empty() && r.output.back() == '\n') r.output.pop_back();
-  return r.output;
-}
-
 // Clicks `button` of the library's dialog once it is up, after `before` ran on it.
 template <typename Before>
 void WhenShown(const char* button, Before before) {
@@ -50,10 +43,10 @@ TEST_F(RaExport, WritesRealAudioAtEightKilohertzMono) {
   WhenShown("StartButton", [](QWidget*) {});
   ASSERT_EQ(RAExport(nullptr, wav.c_str(), ra), VTWAV2RA_OK);
   EXPECT_EQ(std::string(ra), dir.file("song.ra"));
-  EXPECT_EQ(ProbeEntry(ra, "format=format_name"), "rm");
-  EXPECT_EQ(ProbeEntry(ra, "stream=codec_name"), "ra_144");
-  EXPECT_EQ(ProbeEntry(ra, "stream=sample_rate"), "8000");
-  EXPECT_EQ(ProbeEntry(ra, "stream=channels"), "1");
+  EXPECT_EQ(mp3test::ProbeValue(ra, "format=format_name"), "rm");
+  EXPECT_EQ(mp3test::ProbeValue(ra, "stream=codec_name"), "ra_144");
+  EXPECT_EQ(mp3test::ProbeValue(ra, "stream=sample_rate"), "8000");
+  EXPECT_EQ(mp3test::ProbeValue(ra, "stream=channels"), "1");
   // The decoded length is the source's.
   const auto decoded = mp3test::Run({"ffmpeg", "-v", "error", "-i", ra, "-f", "s16le", "-ac", "1", "-ar", "8000",
                                      dir.file("back.raw")});
@@ -72,7 +65,7 @@ TEST_F(RaExport, TheUserMayRenameOrCancel) {
   });
   ASSERT_EQ(RAExport(nullptr, wav.c_str(), ra), VTWAV2RA_OK);
   EXPECT_EQ(std::string(ra), renamed);
-  EXPECT_EQ(ProbeEntry(renamed, "stream=codec_name"), "ra_144");
+  EXPECT_EQ(mp3test::ProbeValue(renamed, "stream=codec_name"), "ra_144");
 
   WhenShown("CancelButton", [](QWidget*) {});
   std::strncpy(ra, dir.file("cancelled.ra").c_str(), sizeof ra - 1);

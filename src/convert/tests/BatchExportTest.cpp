@@ -44,13 +44,6 @@ void WhenShown(QDialog* dialog, std::function<void()> action) {
   WhenTrue(dialog, [dialog] { return dialog->isVisible(); }, std::move(action));
 }
 
-std::string ProbeEntry(const std::string& path, const std::string& entry) {
-  auto r = mp3test::Run({"ffprobe", "-v", "error", "-show_entries", entry, "-of", "default=noprint_wrappers=1:nokey=1",
-                         path});
-  while (!r.output.empty() && r.output.back() == '\n') r.output.pop_back();
-  return r.output;
-}
-
 class Batch : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -175,7 +168,7 @@ TEST_F(Batch, Mp3BatchAsksOnceAndUsesTheBitrateForTheRest) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(becameMp3[i].index, i);
     EXPECT_EQ(becameMp3[i].bitrate, 96);
-    EXPECT_NEAR(std::stod(ProbeEntry(becameMp3[i].path, "stream=bit_rate")), 96000, 4800);
+    EXPECT_NEAR(std::stod(mp3test::ProbeValue(becameMp3[i].path, "stream=bit_rate")), 96000, 4800);
   }
   EXPECT_EQ(edited, std::vector<int>{1});
   EXPECT_EQ(tagged, (std::vector<int>{0, 1, 2}));
@@ -208,7 +201,7 @@ TEST_F(Batch, WmaBatchAsksForTheFirstFileOnly) {
   EXPECT_GT(formatsShown, 1);
   EXPECT_EQ(OutNames(), (std::vector<std::string>{"b.wma", "c.wma", "song.wwma"}));
   for (const auto& name : OutNames())
-    EXPECT_NEAR(std::stod(ProbeEntry(out() + "/" + name, "stream=bit_rate")), 64000, 3200) << name;
+    EXPECT_NEAR(std::stod(mp3test::ProbeValue(out() + "/" + name, "stream=bit_rate")), 64000, 3200) << name;
   EXPECT_EQ(current, (std::vector<int>{0, 1, 2, 1}));
   EXPECT_TRUE(prompts.boxes().empty());
 }

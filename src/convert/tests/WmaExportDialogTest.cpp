@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ProbeEntry(const std::string& path, const std::string& entry) {
-  auto r = mp3test::Run({"ffprobe", "-v", "error", "-show_entries", entry, "-of", "default=noprint_wrappers=1:nokey=1",
-                         path});
-  while (!r.output.empty() && r.output.back() == '\n') r.output.pop_back();
-  return r.output;
-}
-
 class WmaExportDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,8 +93,8 @@ TEST_F(WmaExportDialogs, MenuExportWritesTheFileAndRemembersTheChoice) {
   EXPECT_EQ(form.FileNameEdit->text().toStdString(), wma);
   ASSERT_EQ(Texts(), std::vector<std::string>{"Exported to file " + wma + " Successfully!"});
   EXPECT_EQ(prompts.boxes()[0].title, "Export Successful!");
-  EXPECT_EQ(ProbeEntry(wma, "stream=codec_name"), "wmav2");
-  EXPECT_NEAR(std::stod(ProbeEntry(wma, "stream=bit_rate")), 128000, 6400);
+  EXPECT_EQ(mp3test::ProbeValue(wma, "stream=codec_name"), "wmav2");
+  EXPECT_NEAR(std::stod(mp3test::ProbeValue(wma, "stream=bit_rate")), 128000, 6400);
   EXPECT_EQ(Remembered("Last WMA Sampling Rate Selected"), 44100);
   EXPECT_EQ(Remembered("Last WMA Format Index Selected"), form.OutputFormatComboBox->findText("128 kbps, 44 kHz, stereo"));
 }
@@ -230,7 +223,7 @@ TEST_F(WmaExportDialogs, TwinStartsByItselfUnlessAskedToWait) {
   EXPECT_FALSE(twin.Export(out() + "/two.wma", source));
   EXPECT_TRUE(prompts.boxes().empty());
   EXPECT_EQ(twin.OutputFormatComboBox->currentIndex(), 0);
-  EXPECT_EQ(ProbeEntry(out() + "/one.wma", "stream=bit_rate"), ProbeEntry(out() + "/two.wma", "stream=bit_rate"));
+  EXPECT_EQ(mp3test::ProbeValue(out() + "/one.wma", "stream=bit_rate"), mp3test::ProbeValue(out() + "/two.wma", "stream=bit_rate"));
   EXPECT_EQ(OutFiles(), 2u);
   // Cancel while it runs sets the batch-cancelled flag.
   const std::string longSource = Tone("long.wav", 120);
