@@ -1,4 +1,5 @@
-# Fails unless the library's dynamic symbol table defines exactly the seven WmaStream functions.
+# Fails unless the library's dynamic symbol table defines exactly the seven WmaStream functions, or
+# the comma-separated names given as EXPECTED (sorted).
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -12,6 +13,9 @@ endforeach()
 list(SORT names)
 set(expected ConvertWmaFileIntoWave GetFileInfo GetPlayBackPosition PausePlayBack ResumePlayBack
   StartPlayBack StopPlayBack)
+if(DEFINED EXPECTED)
+  string(REPLACE "," ";" expected "${EXPECTED}")
+endif()
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "exported: ${names}\nexpected: ${expected}")
 endif()
