@@ -70,3 +70,24 @@ function(arl_add_fuzzer name)
     set_tests_properties(replay.${name} PROPERTIES LABELS replay)
   endif()
 endfunction()
+
+# arl_c_abi_library(target MAP map-file)
+# A shared library whose only visible symbols are its C functions: hidden visibility, the version
+# script (on Windows the "lib" prefix is dropped instead) and, in plain builds, every symbol
+# resolved at link time (sanitizer runtimes come from the executable, so only plain builds can
+# insist on that).
+function(arl_c_abi_library target)
+  cmake_parse_arguments(L "" "MAP" "" ${ARGN})
+  set_target_properties(${target} PROPERTIES
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON AUTOMOC OFF)
+  if(WIN32)
+    set_target_properties(${target} PROPERTIES PREFIX "")
+  else()
+    target_link_options(${target} PRIVATE -Wl,--version-script=${L_MAP})
+    if(NOT ARL_SANITIZE AND NOT ARL_FUZZ)
+      target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${L_MAP})
+  endif()
+  arl_warnings(${target})
+endfunction()

@@ -21,29 +21,15 @@
 using namespace benchtools;
 
 int main(int argc, char** argv) {
-  const std::string folder = argc > 1 ? argv[1] : (std::filesystem::temp_directory_path() / "arl-bench").string();
-  const int seconds = argc > 2 ? std::atoi(argv[2]) : 3600;
-  if (seconds <= 0) {
-    std::fprintf(stderr, "usage: %s [CACHE_FOLDER] [SECONDS]\n", argv[0]);
-    return 2;
-  }
-  ::mkdir(folder.c_str(), 0755);
+  std::string folder;
+  int seconds = 0;
+  if (!ParseArguments(argc, argv, folder, seconds)) return 2;
   const std::string wma = folder + "/wma_bench_" + std::to_string(seconds) + "s.wma";
   const std::string ours = folder + "/wma_bench_ours.wav";
   const std::string theirs = folder + "/wma_bench_ffmpeg.wav";
-
-  if (!Exists(wma)) {
-    std::printf("making %s (%d s)...\n", wma.c_str(), seconds);
-    const std::string d = std::to_string(seconds);
-    const int rc = Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                        "sine=frequency=440:sample_rate=44100:duration=" + d, "-f", "lavfi", "-i",
-                        "anoisesrc=color=pink:amplitude=0.2:sample_rate=44100:duration=" + d, "-filter_complex",
-                        "[0][1]amix=inputs=2,aformat=channel_layouts=stereo", "-c:a", "wmav2", "-b:a", "128k", "-f", "asf",
-                        wma + ".part"});
-    if (rc != 0 || std::rename((wma + ".part").c_str(), wma.c_str()) != 0) {
-      std::fprintf(stderr, "cannot make the WMA file with ffmpeg\n");
-      return 1;
-    }
+  if (!MakeToneAndNoise(wma, seconds, {"-c:a", "wmav2", "-b:a", "128k"}, "asf")) {
+    std::fprintf(stderr, "cannot make the WMA file with ffmpeg\n");
+    return 1;
   }
 
   WmaFileInfo info{};

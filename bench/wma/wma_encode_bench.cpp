@@ -26,28 +26,15 @@ using DetailFn = int (*)(const char*, const void*, int32_t, char*);
 using ConvertFn = int (*)(const char*, const char*, int32_t, const char*, int32_t*, int32_t*, int32_t*, int32_t*);
 
 int main(int argc, char** argv) {
-  const std::string folder = argc > 1 ? argv[1] : (std::filesystem::temp_directory_path() / "arl-bench").string();
-  const int seconds = argc > 2 ? std::atoi(argv[2]) : 3600;
-  if (seconds <= 0) {
-    std::fprintf(stderr, "usage: %s [CACHE_FOLDER] [SECONDS]\n", argv[0]);
-    return 2;
-  }
-  ::mkdir(folder.c_str(), 0755);
+  std::string folder;
+  int seconds = 0;
+  if (!ParseArguments(argc, argv, folder, seconds)) return 2;
   const std::string wav = folder + "/wma_encode_bench_" + std::to_string(seconds) + "s.wav";
   const std::string ours = folder + "/wma_encode_ours.wma";
   const std::string theirs = folder + "/wma_encode_ffmpeg.wma";
-  if (!Exists(wav)) {
-    std::printf("making %s (%d s)...\n", wav.c_str(), seconds);
-    const std::string d = std::to_string(seconds);
-    const int rc = Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                        "sine=frequency=440:sample_rate=44100:duration=" + d, "-f", "lavfi", "-i",
-                        "anoisesrc=color=pink:amplitude=0.2:sample_rate=44100:duration=" + d, "-filter_complex",
-                        "[0][1]amix=inputs=2,aformat=channel_layouts=stereo:sample_fmts=s16", "-c:a", "pcm_s16le",
-                        "-f", "wav", wav + ".part"});
-    if (rc != 0 || std::rename((wav + ".part").c_str(), wav.c_str()) != 0) {
-      std::fprintf(stderr, "cannot make the WAV file with ffmpeg\n");
-      return 1;
-    }
+  if (!MakeToneAndNoise(wav, seconds, {"-sample_fmt", "s16", "-c:a", "pcm_s16le"}, "wav")) {
+    std::fprintf(stderr, "cannot make the WAV file with ffmpeg\n");
+    return 1;
   }
 
   void* library = dlopen(PCMTOWMA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
