@@ -86,8 +86,9 @@ TEST_F(EffectFlow, AcceptedDialogRunsCommitsAndRedisplays) {
   EXPECT_EQ(p.dialogParent, &window_);
   EXPECT_EQ(p.dialogOwner, &window_);
   EXPECT_EQ(std::string(p.dialogEngine), LibraryFile("VTFixEngine"));
-  EXPECT_EQ(p.dialogFormat.nChannels, 2);
-  EXPECT_EQ(p.dialogFormat.nSamplesPerSec, 8000u);
+  // Fields of the packed block are read by value.
+  EXPECT_EQ(static_cast<int>(p.dialogFormat.nChannels), 2);
+  EXPECT_EQ(static_cast<uint32_t>(p.dialogFormat.nSamplesPerSec), 8000u);
   EXPECT_EQ(window_.captions, (std::vector<std::string>{"Applying effect..."}));
   EXPECT_EQ(window_.log, (std::vector<std::string>{"undo on", "redisplay max"}));
   EXPECT_TRUE(Shown().empty());

@@ -57,8 +57,9 @@ TEST(EffectLibraryLoad, EachBrokenPluginFailsWithItsCode) {
 }
 
 TEST(EffectLibraryLoad, EngineOnTheSearchPathButNotInTheFolderIsRefused) {
-#if !defined(_WIN32)
-  // The engine can be found by its bare name through the library search path of this process...
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+  // The engine can be found by its bare name through the library search path of this process
+  // (the sanitizer's runtime takes over dlopen and searches from its own object, so not there)...
   void* bare = dlopen(LibraryFile("VTFixElsewhereEngine").c_str(), RTLD_NOW | RTLD_LOCAL);
   EXPECT_NE(bare, nullptr);
   if (bare != nullptr) dlclose(bare);

@@ -94,7 +94,7 @@ TEST_F(EffectRun, SelectionsGoThroughTheEngineAndOneUndoRestoresTheFile) {
     EXPECT_EQ(P().setEnd, e);
     EXPECT_EQ(P().setCaret, c.caret * 4u);
     EXPECT_EQ(P().setMaxBlock, 65520u);
-    EXPECT_EQ(P().setFormat.nBlockAlign, 4);
+    EXPECT_EQ(static_cast<int>(P().setFormat.nBlockAlign), 4);
     EXPECT_EQ(P().freeCalls, 1u);
     EXPECT_GE(P().zeroInputCalls, 1u);  // drained with an input count of 0
     EXPECT_TRUE(FilesIn(target_.tempFolder).empty());
