@@ -1,0 +1,153 @@
+// Bundled effects through the host against sox in the same run: Amplify, Echo and Reverse over a
+// long 44.1 kHz stereo 16-bit WAV, each as the editor runs it (the run into a temporary file and
+// the commit that makes it the workspace), against `sox` applying the same effect to the same file.
+// Also the largest growth of resident memory during our run. Prints times and ratios (ours / sox).
+// Usage: effects_bench [minutes] [folder]   (default 60 minutes; files in a temp folder otherwise)
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "EffectCommit.h"
+#include "EffectLibrary.h"
+#include "TempFiles.h"
+#include "WaveFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+long RssKb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return 0;
+}
+
+// A tone with a slow sweep and a little noise, so no effect sees silence.
+void MakeSource(const std::string& path, uint64_t frames) {
+  arl::WaveWriteHandle w = arl::CreateWaveFile(path, 44100, 16, 2);
+  std::vector<int16_t> block(16380 * 2);
+  uint64_t done = 0;
+  uint32_t noise = 1;
+  double phase = 0;
+  while (done < frames) {
+    const auto n = static_cast<std::size_t>(std::min<uint64_t>(16380, frames - done));
+    for (std::size_t i = 0; i < n; ++i) {
+      phase += 2 * M_PI * (220.0 + static_cast<double>((done + i) % 441000) / 1000.0) / 44100.0;
+      noise = noise * 1664525u + 1013904223u;
+      const double v = 9000 * std::sin(phase) + static_cast<double>(static_cast<int32_t>(noise >> 20) - 2048);
+      block[2 * i] = static_cast<int16_t>(v);
+      block[2 * i + 1] = static_cast<int16_t>(-v);
+    }
+    arl::WriteWaveData(w, block.data(), static_cast<uint32_t>(n * 4));
+    done += n;
+  }
+  arl::FinishWaveFile(w);
+}
+
+struct Case {
+  const char* name;     // effect-name part
+  const char* soxArgs;  // the same effect for sox
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double minutes = argc > 1 ? std::atof(argv[1]) : 60.0;
+  const fs::path folder = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "arl-effects-bench";
+  fs::create_directories(folder);
+  const auto frames = static_cast<uint64_t>(minutes * 60 * 44100);
+  const std::string source = (folder / "source.wav").string();
+  if (!fs::exists(source) || fs::file_size(source) != frames * 4 + 46) {
+    std::printf("generating %.0f minutes of 44.1 kHz stereo...\n", minutes);
+    MakeSource(source, frames);
+  }
+
+  arl::TEffectLibraryList list;
+  arl::LoadEffectLibraries(ARL_PLUGIN_FOLDER, list);
+  std::printf("plug-ins loaded from the program folder: %zu\n", list.Count());
+
+  // Amplify's default is +6 dB; Echo's default is one tap at 500 ms with decay 0.5 (echo-gain 1,
+  // out-gain 1 in sox terms, input kept at full level); Reverse has no settings.
+  const Case cases[] = {{"Amplify", "vol 6dB"}, {"Echo", "echo 1 1 500 0.5"}, {"Reverse", "reverse"}};
+  int status = 0;
+  for (const Case& c : cases) {
+    arl::TEffectLibraryInfoStruct* r = list.FindByName(c.name);
+    if (r == nullptr) {
+      std::printf("%-8s not built yet: skipped\n", c.name);
+      continue;
+    }
+    double ours = 1e9, sox = 1e9;
+    long growth = 0;
+    for (int run = 0; run < 2; ++run) {
+      // Ours: the workspace is a copy of the source; run and commit, as the editor does.
+      arl::EffectTarget t;
+      t.workspacePath = (folder / "workspace.wav").string();
+      t.undoPath = (folder / "undo.wav").string();
+      t.tempFolder = folder.string();
+      fs::copy_file(source, t.workspacePath, fs::copy_options::overwrite_existing);
+      arl::GetWaveFileInfo(t.workspacePath, nullptr, &t.format);
+      arl::Job job;
+      job.Start(arl::JobKind::EffectProcessing);
+      std::atomic<bool> running{true};
+      const long before = RssKb();
+      long peak = before;
+      std::thread sampler([&] {
+        while (running) {
+          peak = std::max(peak, RssKb());
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+      });
+      const double t0 = Now();
+      const int code = arl::DoEffectProcessing(*r, job, t);
+      const double t1 = Now() - t0;
+      running = false;
+      sampler.join();
+      if (code != 0) {
+        std::printf("%-8s failed with %d\n", c.name, code);
+        status = 1;
+        break;
+      }
+      ours = std::min(ours, t1);
+      growth = std::max(growth, peak - before);
+
+      const std::string out = (folder / "sox-out.wav").string();
+      const double s0 = Now();
+      const int rc = std::system(("sox -q " + Quote(source) + " " + Quote(out) + " " + c.soxArgs).c_str());
+      const double s1 = Now() - s0;
+      if (rc != 0) {
+        std::printf("sox failed for %s\n", c.name);
+        status = 1;
+      }
+      sox = std::min(sox, s1);
+      fs::remove(out);
+    }
+    std::printf("%-8s ours %.2f s  sox %.2f s  ratio %.2f  (limit 1.2)  resident growth %.1f MB\n", c.name, ours, sox,
+                ours / sox, static_cast<double>(growth) / 1024.0);
+  }
+  for (const char* f : {"workspace.wav", "undo.wav"}) fs::remove(folder / f);
+  return status;
+}
