@@ -71,7 +71,31 @@ void MakeSource(const std::string& path, uint64_t frames) {
 struct Case {
   const char* name;     // effect-name part
   const char* soxArgs;  // the same effect for sox
+  bool sameBytes;       // sox's result must equal ours byte for byte
 };
+
+// 1 when the sample data of both files are equal, 0 when they differ, -1 when unreadable.
+int SameSamples(const std::string& a, const std::string& b) {
+  arl::WaveReader ra, rb;
+  if (arl::OpenWaveForReading(a, ra) != arl::kWaveOk) return -1;
+  if (arl::OpenWaveForReading(b, rb) != arl::kWaveOk) {
+    arl::CloseWaveReader(ra);
+    return -1;
+  }
+  int same = ra.dataSize == rb.dataSize ? 1 : 0;
+  std::vector<uint8_t> ba(arl::kWaveBlockBytes), bb(arl::kWaveBlockBytes);
+  for (uint32_t at = 0; same == 1 && at < ra.dataSize; at += arl::kWaveBlockBytes) {
+    uint32_t na = 0, nb = 0;
+    arl::ReadWaveData(ra, at, arl::kWaveBlockBytes, na, ba.data());
+    arl::ReadWaveData(rb, at, arl::kWaveBlockBytes, nb, bb.data());
+    na = std::min(na, ra.dataSize - at);
+    nb = std::min(nb, rb.dataSize - at);
+    if (na != nb || !std::equal(ba.begin(), ba.begin() + na, bb.begin())) same = 0;
+  }
+  arl::CloseWaveReader(ra);
+  arl::CloseWaveReader(rb);
+  return same;
+}
 
 }  // namespace
 
@@ -90,9 +114,11 @@ int main(int argc, char** argv) {
   arl::LoadEffectLibraries(ARL_PLUGIN_FOLDER, list);
   std::printf("plug-ins loaded from the program folder: %zu\n", list.Count());
 
-  // Amplify's default is +6 dB; Echo's default is one tap at 500 ms with decay 0.5 (echo-gain 1,
-  // out-gain 1 in sox terms, input kept at full level); Reverse has no settings.
-  const Case cases[] = {{"Amplify", "vol 6dB"}, {"Echo", "echo 1 1 500 0.5"}, {"Reverse", "reverse"}};
+  // The plug-ins' defaults: Amplify +6 dB; Echo 3 repeats 250 ms apart, each half as loud (sox's
+  // echo with the same taps, input and output gain 1); Reverse has no settings.
+  const Case cases[] = {{"Amplify", "vol 6dB", false},
+                        {"Echo", "echo 1 1 250 0.5 500 0.25 750 0.125", false},
+                        {"Reverse", "reverse", true}};
   int status = 0;
   for (const Case& c : cases) {
     arl::TEffectLibraryInfoStruct* r = list.FindByName(c.name);
@@ -102,6 +128,8 @@ int main(int argc, char** argv) {
     }
     double ours = 1e9, sox = 1e9;
     long growth = 0;
+    int same = -1;
+    uint64_t ourBytes = 0, soxBytes = 0;
     for (int run = 0; run < 2; ++run) {
       // Ours: the workspace is a copy of the source; run and commit, as the editor does.
       arl::EffectTarget t;
@@ -136,17 +164,28 @@ int main(int argc, char** argv) {
 
       const std::string out = (folder / "sox-out.wav").string();
       const double s0 = Now();
-      const int rc = std::system(("sox -q " + Quote(source) + " " + Quote(out) + " " + c.soxArgs).c_str());
+      const int rc = std::system(("sox -q -D " + Quote(source) + " " + Quote(out) + " " + c.soxArgs).c_str());
       const double s1 = Now() - s0;
       if (rc != 0) {
         std::printf("sox failed for %s\n", c.name);
         status = 1;
       }
       sox = std::min(sox, s1);
+      uint32_t ob = 0, sb = 0;
+      arl::WaveFormat ignored;
+      arl::GetWaveFileInfo(t.workspacePath, &ob, &ignored);
+      arl::GetWaveFileInfo(out, &sb, &ignored);
+      ourBytes = uint64_t{ob} * 4;
+      soxBytes = uint64_t{sb} * 4;
+      if (c.sameBytes) same = SameSamples(t.workspacePath, out);
       fs::remove(out);
     }
     std::printf("%-8s ours %.2f s  sox %.2f s  ratio %.2f  (limit 1.2)  resident growth %.1f MB\n", c.name, ours, sox,
                 ours / sox, static_cast<double>(growth) / 1024.0);
+    std::printf("         result %llu bytes, sox %llu bytes%s\n", static_cast<unsigned long long>(ourBytes),
+                static_cast<unsigned long long>(soxBytes),
+                c.sameBytes ? (same == 1 ? ", samples identical to sox" : ", SAMPLES DIFFER FROM SOX") : "");
+    if (c.sameBytes && same != 1) status = 1;
   }
   for (const char* f : {"workspace.wav", "undo.wav"}) fs::remove(folder / f);
   return status;
