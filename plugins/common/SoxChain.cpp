@@ -2,6 +2,7 @@
 // instance per channel, as libsox's own chain does.
 #include "SoxChain.h"
 
+#include <dlfcn.h>
 #include <sox.h>
 
 #include <algorithm>
@@ -16,6 +17,14 @@ void Quiet(unsigned, const char*, const char*, va_list) {}
 void InitSox() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // libsox may be initialised once per process, and keeps state in its globals from then on.
+    // Every engine reaches it through this one shared library, and both stay loaded for the
+    // rest of the process, so a later engine never initialises it a second time.
+    for (void* symbol : {reinterpret_cast<void*>(&sox_init), reinterpret_cast<void*>(&InitSox)}) {
+      Dl_info info{};
+      if (dladdr(symbol, &info) != 0 && info.dli_fname != nullptr)
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
     sox_init();
     sox_get_globals()->output_message_handler = Quiet;
     sox_get_globals()->verbosity = 0;

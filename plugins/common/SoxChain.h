@@ -1,4 +1,5 @@
-// A chain of libsox effect handlers driven block by block: samples go in through each handler's
+// A chain of libsox effect handlers (in the shared library arl_fxsox, so that every engine
+// of the process shares one initialised libsox) driven block by block: samples go in through each handler's
 // flow function, and after the input each handler's drain gives its tail (an echo's decay).
 #pragma once
 
@@ -14,7 +15,7 @@ struct SoxEffectSpec {
   std::vector<std::string> args;  // its options as on the sox command line
 };
 
-class SoxChain {
+class __attribute__((visibility("default"))) SoxChain {
  public:
   SoxChain();
   ~SoxChain();
