@@ -32,8 +32,6 @@ int CommitEffectResult(EffectTarget& target, const std::string& resultPath) {
   return 0;
 }
 
-namespace {
-
 EffectRunInput RunInputOf(const EffectTarget& target, const std::string& inputPath) {
   EffectRunInput in;
   in.inputPath = inputPath;
@@ -45,6 +43,8 @@ EffectRunInput RunInputOf(const EffectTarget& target, const std::string& inputPa
   in.isPlayingOrRecording = target.isPlayingOrRecording;
   return in;
 }
+
+namespace {
 
 int CommitAndFinish(EffectTarget& target, const std::string& result, Job& job) {
   const int code = CommitEffectResult(target, result);

@@ -32,6 +32,9 @@ struct EffectTarget {
   std::atomic<bool> undoReady{false};
 };
 
+// What a run over `inputPath` of the target works with.
+EffectRunInput RunInputOf(const EffectTarget& target, const std::string& inputPath);
+
 // Undo step and swap: workspace → undo file (177), result → workspace (on failure the undo file is
 // renamed back to the workspace, 137). 0 on success.
 int CommitEffectResult(EffectTarget& target, const std::string& resultPath);

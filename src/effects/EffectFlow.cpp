@@ -1,5 +1,7 @@
 #include "EffectFlow.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "ErrorMessage.h"
@@ -13,6 +15,15 @@ void ShowEffectError(int message) {
   } else {
     ShowErrorMessage(message);
   }
+}
+
+int RunPluginEffect(TEffectLibraryInfoStruct& record, Job& job, const EffectTarget& target, std::string& result) {
+  const int code = RunEffect(EngineCallsOf(record), RunInputOf(target, target.workspacePath), job, result);
+  if (code == 0 && !result.empty()) {
+    job.progress = 100;
+    job.state = JobState::Finished;
+  }
+  return code;
 }
 
 namespace {
@@ -51,19 +62,25 @@ int RunPluginEffectFlow(TEffectLibraryInfoStruct& record, EffectFlowHost& host, 
   }
 
   const bool wasMaximumZoom = host.AtMaximumZoom();
-  const int code = RunJob(
+  std::string result;
+  int code = RunJob(
       JobKind::EffectProcessing, &record, kApplyingEffectCaption, host, currentJob,
-      [&record](Job& job, EffectTarget& t) { return DoEffectProcessing(record, job, t); },
+      [&record, &result](Job& job, EffectTarget& t) { return RunPluginEffect(record, job, t, result); },
       [&record] { record.AbortEffectProcessing(record.params); }, *target);
-  if (code != 0) ShowEffectError(code);
-  if (code == 0) {
-    if (target->undoReady) host.SetUndoEnabled(true);
-    host.Redisplay(wasMaximumZoom);
-  } else if (code == kCancelled) {
-    host.ShowWorkspaceAgain();
-    host.SetUndoEnabled(false);
-  } else if (code == kEffectFileInUse) {
-    host.SetUndoEnabled(false);  // the workspace is back; the previous undo file is gone
+  if (code != 0) {
+    // A run that ended after its result was made (a cancel racing the end) leaves nothing behind.
+    if (!result.empty()) std::remove(result.c_str());
+    ShowEffectError(code);
+    if (code == kCancelled) {
+      host.ShowWorkspaceAgain();
+      host.SetUndoEnabled(false);
+    }
+    return code;
+  }
+  if (result.empty()) return 0;  // playback or recording started meanwhile: nothing was run
+  if (!host.CommitResult(result, wasMaximumZoom)) {
+    if (std::filesystem::exists(result)) std::remove(result.c_str());
+    return kEffectFileInUse;
   }
   return code;
 }

@@ -32,16 +32,23 @@ class EffectFlowHost {
   virtual ArlWindowHandle DialogParent() = 0;
   virtual bool AtMaximumZoom() = 0;
   virtual void ShowProgress(const std::string& caption, const EffectJobPollFunction& poll) = 0;
-  // After a commit: rebuild peaks, zoom (the new maximum when `wasMaximumZoom`), selection, caret,
-  // status, modified state.
-  virtual void Redisplay(bool wasMaximumZoom) = 0;
+  // Makes the finished `result` the current file's content on the window's thread: the undo step
+  // and rename (177, or 137 with the workspace put back, shown by the window), then the redisplay
+  // (peaks; the new whole file when `wasMaximumZoom`, else the zoom kept; the caret at the old
+  // selection end, the selection restored; status bar; the file modified; Undo on, Redo off).
+  // False when the result could not become the content (the result file is gone then).
+  virtual bool CommitResult(const std::string& result, bool wasMaximumZoom) = 0;
   // After a cancel: the display shows the workspace again.
   virtual void ShowWorkspaceAgain() = 0;
   virtual void SetUndoEnabled(bool enabled) = 0;
 };
 
+// Worker body of the plug-in flow: the run into a new temporary file named in `result` (committed
+// afterwards by the window); progress 100 and state 2 on success.
+int RunPluginEffect(TEffectLibraryInfoStruct& record, Job& job, const EffectTarget& target, std::string& result);
+
 // Runs the effect of `record` over the current file. Returns 0, 129 or the message number shown
-// (0 also when the flow did not start).
+// (0 also when the flow did not start; 137 when the window could not commit the result).
 int RunPluginEffectFlow(TEffectLibraryInfoStruct& record, EffectFlowHost& host, std::atomic<Job*>& currentJob);
 
 // Runs DoVREffectProcessing behind the progress dialog ("Applying effect..."); shows nothing; on 129

@@ -47,7 +47,20 @@ class FakeWindow : public arl::EffectFlowHost {
       }
     }
   }
-  void Redisplay(bool wasMaximumZoom) override { log.push_back(wasMaximumZoom ? "redisplay max" : "redisplay"); }
+  // As the window does it: the undo step and the rename, then the redisplay.
+  bool CommitResult(const std::string& result, bool wasMaximumZoom) override {
+    arl::EffectTarget t;
+    DescribeCurrentFile(t);
+    if (failCommit) t.undoPath = workspace + "-no-such-folder/undo.wav";
+    const int code = arl::CommitEffectResult(t, result);
+    if (code != 0) {
+      std::remove(result.c_str());
+      return false;
+    }
+    log.push_back(wasMaximumZoom ? "commit, whole new file" : "commit, zoom kept");
+    return true;
+  }
+  bool failCommit = false;
   void ShowWorkspaceAgain() override { log.push_back("workspace again"); }
   void SetUndoEnabled(bool enabled) override { log.push_back(enabled ? "undo on" : "undo off"); }
 };
@@ -90,10 +103,11 @@ TEST_F(EffectFlow, AcceptedDialogRunsCommitsAndRedisplays) {
   EXPECT_EQ(static_cast<int>(p.dialogFormat.nChannels), 2);
   EXPECT_EQ(static_cast<uint32_t>(p.dialogFormat.nSamplesPerSec), 8000u);
   EXPECT_EQ(window_.captions, (std::vector<std::string>{"Applying effect..."}));
-  EXPECT_EQ(window_.log, (std::vector<std::string>{"undo on", "redisplay max"}));
+  EXPECT_EQ(window_.log, (std::vector<std::string>{"commit, whole new file"}));
+  EXPECT_EQ(WaveBytes(window_.workspace), Join({Slice(original_, 0, 40), Xor(Slice(original_, 40, 80)),
+                                                Slice(original_, 80, original_.size())}));
   EXPECT_TRUE(Shown().empty());
   EXPECT_EQ(WaveBytes(window_.undo), original_);
-  EXPECT_NE(WaveBytes(window_.workspace), original_);
   EXPECT_EQ(current_.load(), nullptr);
 }
 
@@ -126,6 +140,14 @@ TEST_F(EffectFlow, DialogAnswersAndHeaderProblems) {
   EXPECT_EQ(Run(), 108);
   EXPECT_EQ(Shown(), (std::vector<int>{108}));
   EXPECT_EQ(Params(*fx_.record).dialogCalls, 5u);  // not shown for the broken file
+}
+
+TEST_F(EffectFlow, CommitRefusedLeavesTheWorkspaceAndNoTemporaryFile) {
+  window_.failCommit = true;
+  EXPECT_EQ(Run(), 137);
+  EXPECT_EQ(WaveBytes(window_.workspace), original_);
+  EXPECT_EQ(FilesIn(dir_.path().string()).size(), 1u);
+  EXPECT_TRUE(window_.log.empty());
 }
 
 TEST_F(EffectFlow, NotReadyDoesNothing) {

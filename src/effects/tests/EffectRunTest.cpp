@@ -19,19 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> Xor(std::vector<uint8_t> v) {
-  for (auto& b : v) b ^= 0x5A;
-  return v;
-}
-std::vector<uint8_t> Slice(const std::vector<uint8_t>& v, std::size_t from, std::size_t to) {
-  return {v.begin() + static_cast<std::ptrdiff_t>(from), v.begin() + static_cast<std::ptrdiff_t>(to)};
-}
-std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
-  std::vector<uint8_t> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
 class EffectRun : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ std::vector<uint8_t> MakeWave(const std::string& path, uint32_t frames);
 std::vector<uint8_t> WaveBytes(const std::string& path);
 // Files in a folder.
 std::vector<std::string> FilesIn(const std::string& folder);
+
+// The test engine's output for some input bytes, and byte-vector pieces.
+std::vector<uint8_t> Xor(std::vector<uint8_t> v);
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& v, std::size_t from, std::size_t to);
+std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts);
 
 inline FixtureParams& Params(arl::TEffectLibraryInfoStruct& r) { return *static_cast<FixtureParams*>(r.params); }
 
