@@ -7,6 +7,7 @@
 #include <new>
 #include <system_error>
 
+#include "ProgramFolder.h"
 #include "SharedLibrary.h"
 
 namespace arl {
@@ -61,6 +62,16 @@ bool WildcardMatchNoCase(const std::string& pattern, const std::string& name) {
 bool IsEffectLibraryFileName(const std::string& fileName) {
   return WildcardMatchNoCase(std::string("VT*UI*") + SharedLibrarySuffix(), fileName);
 }
+
+namespace {
+std::string& FolderOverride() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+std::string EffectPluginFolder() { return FolderOverride().empty() ? ProgramFolder() : FolderOverride(); }
+void SetEffectPluginFolder(const std::string& folder) { FolderOverride() = folder; }
 
 void UnloadEffectLibrary(TEffectLibraryInfoStruct& record) {
   CloseSharedLibrary(record.uiLibrary);

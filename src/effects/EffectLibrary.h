@@ -77,6 +77,10 @@ int LoadEffectLibrary(const std::string& folder, const std::string& uiPath, TEff
 // fails to load is skipped silently. Returns the number loaded.
 int LoadEffectLibraries(const std::string& folder, TEffectLibraryList& list);
 
+// The folder plug-ins are loaded from: the program's folder, unless another was set (tests).
+std::string EffectPluginFolder();
+void SetEffectPluginFolder(const std::string& folder);
+
 // Frees both libraries and the parameter block of a record and clears it.
 void UnloadEffectLibrary(TEffectLibraryInfoStruct& record);
 
