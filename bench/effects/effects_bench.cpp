@@ -16,35 +16,17 @@
 #include <vector>
 
 #include "EffectCommit.h"
+#include "EffectsBenchSupport.h"
 #include "EffectLibrary.h"
 #include "TempFiles.h"
 #include "WaveFile.h"
 
 namespace fs = std::filesystem;
+using effectsbench::Now;
+using effectsbench::Quote;
+using effectsbench::RssKb;
 
 namespace {
-
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-long RssKb() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      long kb = 0;
-      status >> kb;
-      return kb;
-    }
-    status.ignore(1 << 12, '\n');
-  }
-  return 0;
-}
 
 // A tone with a slow sweep and a little noise, so no effect sees silence.
 void MakeSource(const std::string& path, uint64_t frames) {

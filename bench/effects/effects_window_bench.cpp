@@ -29,30 +29,18 @@
 #include "EditorDocuments.h"
 #include "EditorWindows.h"
 #include "EffectLibrary.h"
+#include "EffectsBenchSupport.h"
 #include "Prompt.h"
 #include "SettingsStore.h"
 #include "WaveFile.h"
 #include "display/WaveDisplay.h"
 
 namespace fs = std::filesystem;
+using effectsbench::Now;
+using effectsbench::Quote;
+using effectsbench::RssKb;
 
 namespace {
-
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-long RssKb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  return 0;
-}
 
 // Two slowly sweeping tones, written once.
 bool MakeSource(const std::string& path, uint64_t frames) {
