@@ -72,7 +72,7 @@ EffectDialog::EffectDialog(const EffectSpec& spec, const Values& initial, QWidge
         auto* spin = new QDoubleSpinBox;
         spin->setDecimals(Decimals(f));
         spin->setRange(f.minimum, f.maximum);
-        spin->setSingleStep(1.0 / std::max(1.0, f.scale / 10.0) > 1.0 ? 1.0 : 10.0 / f.scale);
+        spin->setSingleStep(f.maximum - f.minimum <= 2.0 ? 0.01 : 1.0);
         if (*f.suffix != '\0') spin->setSuffix(QStringLiteral(" ") + QString::fromUtf8(f.suffix));
         editor = spin;
         break;

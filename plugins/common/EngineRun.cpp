@@ -26,6 +26,12 @@ std::shared_ptr<EngineRun> Find(const void* params) {
   return it == r.runs.end() ? nullptr : it->second;
 }
 
+void Forget(const void* params) {
+  Registry& r = Runs();
+  std::lock_guard guard(r.lock);
+  r.runs.erase(params);
+}
+
 }  // namespace
 
 bool IsSupportedFormat(const ArlWaveFormatEx& f) {
@@ -55,18 +61,20 @@ int32_t EngineSetParams(RunFactory factory, void* params, const ArlWaveFormatEx*
     setup.params = params;
     std::shared_ptr<EngineRun> run = factory();
     run->capacity = maxBlock;
-    const int32_t rc = run->Start(setup);
     Registry& r = Runs();
-    std::lock_guard guard(r.lock);
-    if (rc != ARL_FX_OK) {
-      r.runs.erase(params);
-      return rc;
+    {
+      // Registered before it starts, so that an abort reaches a long first pass (Normalize).
+      std::lock_guard guard(r.lock);
+      r.runs[params] = run;
     }
-    r.runs[params] = std::move(run);
-    return ARL_FX_OK;
+    const int32_t rc = run->Start(setup);
+    if (rc != ARL_FX_OK) Forget(params);
+    return rc;
   } catch (const std::bad_alloc&) {
+    Forget(params);
     return ARL_FX_NO_MEMORY;
   } catch (...) {
+    Forget(params);
     return ARL_FX_EXC_PARAM;
   }
 }

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -127,6 +128,34 @@ INSTANTIATE_TEST_SUITE_P(
                       UiCase{"VTFDIUI.so", "FadeIn", "VTFDI32.so"}, UiCase{"VTFDOUI.so", "FadeOut", "VTFDO32.so"},
                       UiCase{"VTECHUI.so", "Echo", "VTECH32.so"}, UiCase{"VTCHRUI.so", "Chorus", "VTCHR32.so"},
                       UiCase{"VTFLGUI.so", "Flange", "VTFLG32.so"}, UiCase{"VTMIXUI.so", "Mix", "VTMIX32.so"}));
+
+TEST(UiLayout, EqualizeShowsTenBandSlidersAndNormalizeItsSwitches) {
+  arltest::QtApp();
+  UiLibrary eq("VTEQUI.so");
+  ASSERT_TRUE(eq.show);
+  std::vector<uint8_t> block(64, 0);
+  int sliders = 0;
+  EXPECT_EQ(Show(eq, block, [&](QDialog* d) {
+              for (auto* s : d->findChildren<QSlider*>()) sliders += s->orientation() == Qt::Vertical ? 1 : 0;
+              d->reject();
+            }),
+            2);
+  EXPECT_EQ(sliders, 10);
+  UiLibrary normalize("VTNRMUI.so");
+  ASSERT_TRUE(normalize.show);
+  block.assign(64, 0);
+  int checks = 0;
+  QStringList modes;
+  EXPECT_EQ(Show(normalize, block, [&](QDialog* d) {
+              checks = static_cast<int>(d->findChildren<QCheckBox*>().size());
+              if (auto* box = d->findChild<QComboBox*>(QStringLiteral("mode")))
+                for (int i = 0; i < box->count(); ++i) modes << box->itemText(i);
+              d->reject();
+            }),
+            2);
+  EXPECT_EQ(checks, 3);
+  EXPECT_EQ(modes.size(), 3);
+}
 
 // A small effect description for the shared dialog's own tests.
 const arl::fx::EffectSpec& TestSpec() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "FxTestSupport.h"
 #include "TestSupport.h"
@@ -41,6 +42,7 @@ TEST_P(EqualizeTest, BandGainAtItsCentre) {
   for (int ch = 0; ch < c.channels; ++ch) {
     const double gain = Db(Goertzel(out, ch, hz, from) / Goertzel(in, ch, hz, from));
     EXPECT_NEAR(gain, c.tenths / 10.0, 0.5) << hz << " Hz";
+    if (ch == 0) std::printf("%g Hz band at %.1f dB: measured %.2f dB\n", hz, c.tenths / 10.0, gain);
     const double far = Db(Goertzel(out, ch, other, from) / Goertzel(in, ch, other, from));
     EXPECT_NEAR(far, 0.0, 0.5) << other << " Hz";
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <regex>
 
 #include "FxTestSupport.h"
@@ -118,6 +119,7 @@ TEST(Normalize, LoudnessTargetAgreesWithFfmpeg) {
     ASSERT_EQ(RunEffect("VTNRM32.so", params, dir.file("in.wav"), dir.file("out.wav")), 0);
     const double measured = FfmpegIntegrated(dir.file("out.wav"));
     EXPECT_NEAR(measured, target / 100.0, 0.1) << target;
+    std::printf("target %.2f LUFS, ffmpeg ebur128 measures %.1f LUFS\n", target / 100.0, measured);
   }
 }
 
