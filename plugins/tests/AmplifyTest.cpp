@@ -2,6 +2,8 @@
 // format, and it matches sox's vol effect sample for sample.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "FxTestSupport.h"
@@ -18,6 +20,8 @@ struct AmplifyCase {
   int32_t value;   // hundredths
   double gain;
 };
+
+void PrintTo(const AmplifyCase& c, std::ostream* os) { *os << c.bits << "bit_" << c.channels << "ch_" << (c.unit == 0 ? "dB_" : "pct_") << c.value; }
 
 class AmplifyTest : public ::testing::TestWithParam<AmplifyCase> {};
 

@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -32,6 +34,8 @@ struct UiCase {
   const char* name;
   const char* engine;
 };
+
+void PrintTo(const UiCase& c, std::ostream* os) { *os << c.ui; }
 
 class UiLibrary {
  public:

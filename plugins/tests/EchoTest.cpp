@@ -2,6 +2,8 @@
 // running past the selection (through the drain calls) before the unselected rest; sox agrees.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "FxTestSupport.h"
@@ -18,6 +20,8 @@ struct EchoCase {
   int32_t decay;  // thousandths
   int32_t repeats;
 };
+
+void PrintTo(const EchoCase& c, std::ostream* os) { *os << c.bits << "bit_" << c.channels << "ch_" << c.delayMs << "ms_" << c.decay << "_x" << c.repeats; }
 
 class EchoTest : public ::testing::TestWithParam<EchoCase> {};
 

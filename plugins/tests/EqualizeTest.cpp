@@ -2,6 +2,8 @@
 // or cut band changes its own tone by the band's gain within 0.5 dB; sox's equalizer agrees.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <cstdio>
 
@@ -21,6 +23,8 @@ struct EqCase {
   int band;
   int32_t tenths;  // gain
 };
+
+void PrintTo(const EqCase& c, std::ostream* os) { *os << c.rate << "Hz_" << c.bits << "bit_" << c.channels << "ch_band" << c.band << "_" << c.tenths; }
 
 class EqualizeTest : public ::testing::TestWithParam<EqCase> {};
 

@@ -2,6 +2,8 @@
 // curve, the ends are silent / untouched, and the linear and S-curves agree with sox's fade.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <numbers>
 
@@ -26,6 +28,8 @@ struct FadeCase {
   int bits;
   int channels;
 };
+
+void PrintTo(const FadeCase& c, std::ostream* os) { *os << (c.out ? "out_" : "in_") << "curve" << c.curve << "_" << c.bits << "bit_" << c.channels << "ch"; }
 
 class FadeTest : public ::testing::TestWithParam<FadeCase> {};
 

@@ -2,6 +2,8 @@
 // behave as documented; sox's mixer agrees; formats that differ give code 6.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "FxTestSupport.h"
 #include "TestSupport.h"
 
@@ -14,6 +16,8 @@ struct MixCase {
   int channels;
   uint32_t rate;
 };
+
+void PrintTo(const MixCase& c, std::ostream* os) { *os << c.bits << "bit_" << c.channels << "ch_" << c.rate; }
 
 class MixInverse : public ::testing::TestWithParam<MixCase> {};
 

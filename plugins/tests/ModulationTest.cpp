@@ -3,6 +3,8 @@
 // arguments gives the same samples.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "FxTestSupport.h"
@@ -20,6 +22,8 @@ struct ModCase {
   std::vector<std::pair<std::size_t, int32_t>> fields;  // offset, value
   std::vector<std::string> sox;                         // the same effect for sox
 };
+
+void PrintTo(const ModCase& c, std::ostream* os) { *os << c.engine << "_" << c.bits << "bit_" << c.channels << "ch_" << c.rate; }
 
 // Share of the signal's energy that is not at `hz`.
 double OffTone(const Audio& a, double hz, std::size_t from) {

@@ -2,6 +2,8 @@
 // whole-file full-scale normalisation, loudness is checked with ffmpeg's ebur128 filter.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -18,6 +20,8 @@ struct PeakCase {
   int channels;
   int32_t level;  // hundredths of a percent
 };
+
+void PrintTo(const PeakCase& c, std::ostream* os) { *os << c.bits << "bit_" << c.channels << "ch_level" << c.level; }
 
 class NormalizePeak : public ::testing::TestWithParam<PeakCase> {};
 

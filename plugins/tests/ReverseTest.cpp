@@ -2,6 +2,8 @@
 // and over a selection, in every format.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "EngineHost.h"
 #include "FxTestSupport.h"
 #include "TestSupport.h"
@@ -16,6 +18,8 @@ struct ReverseCase {
   uint32_t start;
   uint32_t end;
 };
+
+void PrintTo(const ReverseCase& c, std::ostream* os) { *os << c.bits << "bit_" << c.channels << "ch_" << c.start << "-" << c.end; }
 
 class ReverseTest : public ::testing::TestWithParam<ReverseCase> {};
 
