@@ -2,10 +2,13 @@
 // resident memory of this process.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace effectsbench {
 
@@ -26,5 +29,29 @@ inline long RssKb() {
     if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
   return 0;
 }
+
+// Samples the resident memory every 5 ms from construction until Stop(), which returns the largest
+// growth in kB.
+class ResidentGrowth {
+ public:
+  ResidentGrowth() : before_(RssKb()), peak_(before_), sampler_([this] {
+    while (running_) {
+      peak_ = std::max(peak_.load(), RssKb());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }) {}
+  ~ResidentGrowth() { Stop(); }
+  long Stop() {
+    running_ = false;
+    if (sampler_.joinable()) sampler_.join();
+    return peak_ - before_;
+  }
+
+ private:
+  std::atomic<bool> running_{true};
+  long before_;
+  std::atomic<long> peak_;
+  std::thread sampler_;
+};
 
 }  // namespace effectsbench

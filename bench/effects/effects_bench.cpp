@@ -24,7 +24,6 @@
 namespace fs = std::filesystem;
 using effectsbench::Now;
 using effectsbench::Quote;
-using effectsbench::RssKb;
 
 namespace {
 
@@ -122,27 +121,18 @@ int main(int argc, char** argv) {
       arl::GetWaveFileInfo(t.workspacePath, nullptr, &t.format);
       arl::Job job;
       job.Start(arl::JobKind::EffectProcessing);
-      std::atomic<bool> running{true};
-      const long before = RssKb();
-      long peak = before;
-      std::thread sampler([&] {
-        while (running) {
-          peak = std::max(peak, RssKb());
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-      });
+      effectsbench::ResidentGrowth memory;
       const double t0 = Now();
       const int code = arl::DoEffectProcessing(*r, job, t);
       const double t1 = Now() - t0;
-      running = false;
-      sampler.join();
+      const long grown = memory.Stop();
       if (code != 0) {
         std::printf("%-8s failed with %d\n", c.name, code);
         status = 1;
         break;
       }
       ours = std::min(ours, t1);
-      growth = std::max(growth, peak - before);
+      growth = std::max(growth, grown);
 
       const std::string out = (folder / "sox-out.wav").string();
       const double s0 = Now();

@@ -38,7 +38,6 @@
 namespace fs = std::filesystem;
 using effectsbench::Now;
 using effectsbench::Quote;
-using effectsbench::RssKb;
 
 namespace {
 
@@ -134,23 +133,14 @@ int main(int argc, char** argv) {
       ticker.setInterval(1);
       QObject::connect(&ticker, &QTimer::timeout, [&turns] { turns.push_back(Now()); });
       ticker.start();
-      std::atomic<bool> running{true};
-      const long before = RssKb();
-      long peak = before;
-      std::thread sampler([&] {
-        while (running) {
-          peak = std::max(peak, RssKb());
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-      });
+      effectsbench::ResidentGrowth memory;
       const double t0 = Now();
       turns.push_back(t0);
       item->trigger();
       docs->CurrentFile()->Display->repaint();
       const double ours = Now() - t0;
       turns.push_back(Now());
-      running = false;
-      sampler.join();
+      const long grown = memory.Stop();
       ticker.stop();
       double gap = 0;
       for (std::size_t i = 1; i < turns.size(); ++i) gap = std::max(gap, (turns[i] - turns[i - 1]) * 1000.0);
@@ -164,7 +154,7 @@ int main(int argc, char** argv) {
       if (rc != 0 || !changed) status = 1;
       std::printf("%-12s ours %.2f s  sox %.2f s  ratio %.2f (limit 1.2)  longest event-loop gap %.0f ms (limit 100)  "
                   "resident growth %.1f MB (limit 20)%s\n",
-                  c.caption, ours, sox, ours / sox, gap, static_cast<double>(peak - before) / 1024.0,
+                  c.caption, ours, sox, ours / sox, gap, static_cast<double>(grown) / 1024.0,
                   changed ? "" : "  FILE NOT CHANGED");
       std::fflush(stdout);
       prompts.AnswerBox(arl::PromptAnswer::No);  // discard the change
