@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     long growth = 0;
     int same = -1;
     uint64_t ourBytes = 0, soxBytes = 0;
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 3; ++run) {  // best of three: the machine is shared
       // Ours: the workspace is a copy of the source; run and commit, as the editor does.
       arl::EffectTarget t;
       t.workspacePath = (folder / "workspace.wav").string();
