@@ -32,8 +32,14 @@ class TCDBurnForm;
 class TCDRipForm;
 class TEditorDocuments;
 class TEditorEditing;
+class TEditorEffects;
 class TEditorTransport;
 class TEditorView;
+namespace arl {
+struct Job;
+struct TEffectLibraryInfoStruct;
+struct TVOCREDUCER_PARAMS_STRUCT;
+}  // namespace arl
 
 class TMainForm : public QMainWindow, public IEditorWindow, private arl::ControlStateTarget {
   Q_OBJECT
@@ -82,6 +88,16 @@ class TMainForm : public QMainWindow, public IEditorWindow, private arl::Control
   TEditorEditing* Editing() const { return editing_; }
   TEditorView* View() const { return view_; }
   TEditorTransport* Transport() const { return transport_; }
+  // The effect plug-ins, their menus and buttons, and effect runs over the current file.
+  TEditorEffects* Effects() const { return effects_; }
+
+  // Effects (forwarded to the effects part).
+  int DoEffectProcessing(arl::TEffectLibraryInfoStruct& record, arl::Job& job);
+  int DoVREffectProcessing(arl::TVOCREDUCER_PARAMS_STRUCT& request, arl::Job& job);
+  int DoVREffectSave(arl::TVOCREDUCER_PARAMS_STRUCT& request, arl::Job& job);
+  int DoVREffectSaveWithProgressBar(arl::TVOCREDUCER_PARAMS_STRUCT& request, const std::string& caption);
+  void AddEffectMenuItems();
+  void FreeEffectMenuItems();
 
   // Named controls and items (for the editor's parts, the other windows and tests).
   QWidget* Widget() override { return this; }
@@ -136,6 +152,7 @@ class TMainForm : public QMainWindow, public IEditorWindow, private arl::Control
   TEditorView* view_ = nullptr;
   TEditorEditing* editing_ = nullptr;
   TEditorTransport* transport_ = nullptr;
+  TEditorEffects* effects_ = nullptr;
 
   QWidget* client_ = nullptr;
   std::map<std::string, QAction*> items_;

@@ -8,6 +8,7 @@
 #include "AppBusy.h"
 #include "EditorDocuments.h"
 #include "EditorEditing.h"
+#include "EditorEffects.h"
 #include "EditorTransport.h"
 #include "EditorView.h"
 #include "MainForm.h"
@@ -143,20 +144,54 @@ void TMainForm::CreateEditor() {
   click("ZoomToExtentsButton", view, [view] { view->ZoomToExtents(); });
   click("WaveformLeftScrollButton", view, [view] { view->ScrollLeft(); });
   click("WaveformRightScrollButton", view, [view] { view->ScrollRight(); });
+
+  // The effect plug-ins of the program's folder fill the Effects menu and the More Effects pop-up.
+  effects_ = new TEditorEffects(*this, *documents_, *editing_);
+  effects_->LoadPlugins(arl::EffectPluginFolder());
+  effects_->AddEffectMenuItems();
+  TEditorEffects* effects = effects_;
+  for (int i = 1; i <= 5; ++i) {
+    const std::string name = "EffectsButton" + std::to_string(i);
+    click(name.c_str(), effects, [effects, i] { effects->EffectsButtonClick(i); });
+  }
+  click("MoreEffectsButton", effects, [effects] { effects->MoreEffectsButtonClick(); });
 }
+
+int TMainForm::DoEffectProcessing(arl::TEffectLibraryInfoStruct& record, arl::Job& job) {
+  return effects_->DoEffectProcessing(record, job);
+}
+int TMainForm::DoVREffectProcessing(arl::TVOCREDUCER_PARAMS_STRUCT& request, arl::Job& job) {
+  return effects_->DoVREffectProcessing(request, job);
+}
+int TMainForm::DoVREffectSave(arl::TVOCREDUCER_PARAMS_STRUCT& request, arl::Job& job) {
+  return effects_->DoVREffectSave(request, job);
+}
+int TMainForm::DoVREffectSaveWithProgressBar(arl::TVOCREDUCER_PARAMS_STRUCT& request, const std::string& caption) {
+  return effects_->DoVREffectSaveWithProgressBar(request, caption);
+}
+void TMainForm::AddEffectMenuItems() { effects_->AddEffectMenuItems(); }
+void TMainForm::FreeEffectMenuItems() { effects_->FreeEffectMenuItems(); }
 
 void TMainForm::DeleteEditor() {
   // The parts are out of reach first (posted messages, the status bar), then go: the transport
   // stops the engine and the mixer first; the open files and their temporary files go last,
   // while the window they use is still whole.
+  TEditorEffects* effects = effects_;
   TEditorEditing* editing = editing_;
   TEditorTransport* transport = transport_;
   TEditorView* view = view_;
   TEditorDocuments* documents = documents_;
+  effects_ = nullptr;
   editing_ = nullptr;
   transport_ = nullptr;
   view_ = nullptr;
   documents_ = nullptr;
+  // The effect items leave the menus, then the plug-ins are unloaded.
+  if (effects != nullptr) {
+    effects->FreeEffectMenuItems();
+    effects->UnloadPlugins();
+  }
+  delete effects;
   delete editing;
   delete transport;
   delete view;

@@ -111,12 +111,11 @@ void TMainForm::CreateControls() {
   const char* effectHints[] = {"Apply Equalize Effect", "Apply Fade Effect", "Apply Normalize Effect",
                                "Apply Echo Effect", "Mix"};
   for (int i = 0; i < 5; ++i) Add(Button(c, effectPictures[i], effectHints[i]), effectNames[i], 140 + i * 40, 36, 40, 25);
-  auto* more = Add(Button(c, "more", "More effects"), "MoreEffectsButton", 340, 36, 25, 25);
+  // Opens EffectsPopupMenu through the effects part (MainFormEditor.cpp).
+  Add(Button(c, "more", "More effects"), "MoreEffectsButton", 340, 36, 25, 25);
   effectsPopupMenu_ = new QMenu(this);
   effectsPopupMenu_->setObjectName(QStringLiteral("EffectsPopupMenu"));
   menus_["EffectsPopupMenu"] = effectsPopupMenu_;
-  connect(more, &TARL32RectBtnEx::clicked, this,
-          [this, more] { effectsPopupMenu_->popup(more->mapToGlobal(QPoint(0, more->height()))); });
 
   wavefileButtonsPopupMenu_ = new QMenu(this);
   wavefileButtonsPopupMenu_->setObjectName(QStringLiteral("WavefileButtonsPopupMenu"));

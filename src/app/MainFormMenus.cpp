@@ -83,7 +83,9 @@ void TMainForm::CreateMenus() {
   connect(samples, &QAction::triggered, this, [this] { PositionDisplayMode = 1; });
   connect(AddItem(view, "ViewSetColorsMenu", "Set &Colors..."), &QAction::triggered, this, &TMainForm::ShowColorForm);
 
-  AddMenu(nullptr, "EffectsMenu", "Effe&cts");  // filled with the effect plug-ins at start-up
+  // Filled with the effect plug-ins at start-up, after the designed, never shown sample item.
+  QMenu* effects = AddMenu(nullptr, "EffectsMenu", "Effe&cts");
+  AddItem(effects, "SampleEffectMenuItem", "SampleEffectMenuItem")->setVisible(false);
 
   QMenu* tools = AddMenu(nullptr, "ToolsMenu", "&Tools");
   AddItem(tools, "ToolsTessalyMenu", "&Split File Into Tracks...")->setVisible(false);

@@ -1,0 +1,177 @@
+// The libsox glue. Handlers that work on one channel at a time (no SOX_EFF_MCHAN) get one
+// instance per channel, as libsox's own chain does.
+#include "SoxChain.h"
+
+#include <dlfcn.h>
+#include <sox.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <mutex>
+
+namespace arl::fx {
+namespace {
+
+void Quiet(unsigned, const char*, const char*, va_list) {}
+
+void InitSox() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // libsox may be initialised once per process, and keeps state in its globals from then on.
+    // Every engine reaches it through this one shared library, and both stay loaded for the
+    // rest of the process, so a later engine never initialises it a second time.
+    for (void* symbol : {reinterpret_cast<void*>(&sox_init), reinterpret_cast<void*>(&InitSox)}) {
+      Dl_info info{};
+      if (dladdr(symbol, &info) != 0 && info.dli_fname != nullptr)
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    sox_init();
+    sox_get_globals()->output_message_handler = Quiet;
+    sox_get_globals()->verbosity = 0;
+  });
+}
+
+const sox_encodinginfo_t kEncoding = {SOX_ENCODING_SIGN2, 32, 0.0, sox_option_default, sox_option_default,
+                                      sox_option_default, sox_false};
+
+}  // namespace
+
+struct SoxChain::Stage {
+  std::vector<sox_effect_t*> flows;  // one per channel, or one for all channels
+  std::vector<std::vector<int32_t>> pending;  // per-flow output not yet interleaved
+
+  ~Stage() {
+    for (sox_effect_t* e : flows) sox_delete_effect(e);
+  }
+
+  // Runs one flow over `in` (its own samples) until everything is consumed.
+  static void RunFlow(sox_effect_t* e, const std::vector<int32_t>& in, std::vector<int32_t>& out) {
+    std::size_t used = 0;
+    std::vector<int32_t> buffer(std::max<std::size_t>(in.size(), 8192));
+    while (used < in.size()) {
+      std::size_t isamp = in.size() - used;
+      std::size_t osamp = buffer.size();
+      e->handler.flow(e, in.data() + used, buffer.data(), &isamp, &osamp);
+      out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(osamp));
+      used += isamp;
+      if (isamp == 0 && osamp == 0) break;
+    }
+  }
+
+  static void RunDrain(sox_effect_t* e, std::vector<int32_t>& out) {
+    std::vector<int32_t> buffer(8192);
+    for (;;) {
+      std::size_t osamp = buffer.size();
+      const int rc = e->handler.drain(e, buffer.data(), &osamp);
+      out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(osamp));
+      if (osamp == 0 || rc == SOX_EOF) break;
+    }
+  }
+
+  // Interleaves what every flow has produced so far, as far as all flows have got.
+  void Gather(std::vector<int32_t>& out) {
+    std::size_t frames = pending[0].size();
+    for (const auto& p : pending) frames = std::min(frames, p.size());
+    const std::size_t channels = pending.size();
+    for (std::size_t i = 0; i < frames; ++i)
+      for (std::size_t c = 0; c < channels; ++c) out.push_back(pending[c][i]);
+    for (auto& p : pending) p.erase(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(frames));
+  }
+
+  void Flow(const std::vector<int32_t>& in, std::vector<int32_t>& out) {
+    if (flows.size() == 1) {
+      RunFlow(flows[0], in, out);
+      return;
+    }
+    const std::size_t channels = flows.size();
+    std::vector<int32_t> one(in.size() / channels);
+    for (std::size_t c = 0; c < channels; ++c) {
+      for (std::size_t i = 0; i < one.size(); ++i) one[i] = in[i * channels + c];
+      RunFlow(flows[c], one, pending[c]);
+    }
+    Gather(out);
+  }
+
+  void Drain(std::vector<int32_t>& out) {
+    if (flows.size() == 1) {
+      RunDrain(flows[0], out);
+      return;
+    }
+    for (std::size_t c = 0; c < flows.size(); ++c) RunDrain(flows[c], pending[c]);
+    Gather(out);
+  }
+};
+
+SoxChain::SoxChain() { InitSox(); }
+SoxChain::~SoxChain() = default;
+
+bool SoxChain::Open(const std::vector<SoxEffectSpec>& effects, double rate, int channels, int precision) {
+  channels_ = channels;
+  for (const SoxEffectSpec& spec : effects) {
+    const sox_effect_handler_t* handler = sox_find_effect(spec.name.c_str());
+    if (handler == nullptr) return false;
+    auto stage = std::make_unique<Stage>();
+    const bool mchan = (handler->flags & SOX_EFF_MCHAN) != 0;
+    const int flowCount = mchan ? 1 : channels;
+    bool null = false;
+    for (int f = 0; f < flowCount; ++f) {
+      sox_effect_t* e = sox_create_effect(handler);
+      if (e == nullptr) return false;
+      std::vector<std::string> args = spec.args;
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      if (sox_effect_options(e, static_cast<int>(argv.size()), argv.data()) != SOX_SUCCESS) {
+        sox_delete_effect(e);
+        return false;
+      }
+      sox_signalinfo_t signal{};
+      signal.rate = rate;
+      signal.channels = static_cast<unsigned>(mchan ? channels : 1);
+      signal.precision = static_cast<unsigned>(precision);
+      signal.length = SOX_UNKNOWN_LEN;
+      e->in_signal = signal;
+      e->out_signal = signal;
+      e->in_encoding = &kEncoding;
+      e->out_encoding = &kEncoding;
+      e->flow = static_cast<std::size_t>(f);
+      const int rc = e->handler.start(e);
+      if (rc != SOX_SUCCESS) {
+        // Not started: nothing to stop, only the options to free.
+        e->flows = 0;
+        sox_delete_effect(e);
+        if (rc == SOX_EFF_NULL) {
+          null = true;
+          continue;
+        }
+        return false;
+      }
+      e->flows = 1;
+      stage->flows.push_back(e);
+    }
+    if (null) continue;  // the effect would leave the sound as it is
+    stage->pending.resize(stage->flows.size());
+    stages_.push_back(std::move(stage));
+  }
+  return true;
+}
+
+void SoxChain::FlowFrom(std::size_t first, std::vector<int32_t> in, std::vector<int32_t>& out) {
+  for (std::size_t i = first; i < stages_.size(); ++i) {
+    std::vector<int32_t> next;
+    stages_[i]->Flow(in, next);
+    in = std::move(next);
+  }
+  out.insert(out.end(), in.begin(), in.end());
+}
+
+void SoxChain::Flow(const std::vector<int32_t>& in, std::vector<int32_t>& out) { FlowFrom(0, in, out); }
+
+void SoxChain::Drain(std::vector<int32_t>& out) {
+  for (std::size_t i = 0; i < stages_.size(); ++i) {
+    std::vector<int32_t> tail;
+    stages_[i]->Drain(tail);
+    FlowFrom(i + 1, std::move(tail), out);
+  }
+}
+
+}  // namespace arl::fx

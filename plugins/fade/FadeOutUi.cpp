@@ -1,0 +1,5 @@
+// The FadeOut user-interface library's exports.
+#include "EffectDialog.h"
+#include "FadeParams.h"
+
+ARL_FX_DEFINE_UI(arl::fx::FadeOutSpec)
