@@ -48,6 +48,10 @@ class InputStream {
   virtual ~InputStream() = default;
   // Appends the next captured bytes to `out` (blocking until some arrive).
   virtual StreamStatus Read(std::vector<uint8_t>& out) = 0;
+  // Appends what has arrived, without waiting (Ok with nothing appended when nothing has).
+  virtual StreamStatus TryRead(std::vector<uint8_t>& out) = 0;
+  // Bytes the source has captured up to now that have not been read yet (fresh from the server).
+  virtual uint64_t PendingBytes() = 0;
   virtual void Wake() = 0;
   // Capture time of the newest data in microseconds since the stream started.
   virtual uint64_t CapturedMicroseconds() = 0;

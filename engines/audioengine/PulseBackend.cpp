@@ -113,12 +113,14 @@ class PulseOutput final : public OutputStream, PulseStreamBase {
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(pa_usec_to_bytes(20 * 1000, &ss));
     attr.fragsize = static_cast<uint32_t>(-1);
-    const auto flags = PA_STREAM_ADJUST_LATENCY;
+    // Connected corked: the sink's clock may need a restart before the first sound (see
+    // StartOnIdleSink), so that playback is heard within the stream's latency of the start.
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
     if (pa_stream_connect_playback(stream_, device.empty() ? nullptr : device.c_str(), &attr, flags, nullptr,
                                    nullptr) < 0) {
       return false;
     }
-    return WaitReady();
+    return WaitReady() && connection_.StartOnIdleSink(stream_);
   }
 
   StreamStatus Write(const uint8_t* data, std::size_t bytes, std::size_t& written) override {
@@ -200,22 +202,44 @@ class PulseInput final : public InputStream, PulseStreamBase {
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(40 * 1000, &ss));
-    // Fragments without asking the source to change its latency: a monitor source that has to
-    // reconfigure its sink delivers nothing for a while.
-    const auto flags = PA_STREAM_NOFLAGS;
+    // The source runs at the fragment's latency: left at its own, it may hand over blocks of
+    // seconds, which makes the position jump and leaves the last block behind at a stop.
+    const auto flags = PA_STREAM_ADJUST_LATENCY;
+    rate_ = spec.rate;
+    align_ = spec.BlockAlign();
     if (pa_stream_connect_record(stream_, device.empty() ? nullptr : device.c_str(), &attr, flags) < 0) return false;
-    return WaitReady();
+    if (!WaitReady()) return false;
+    connection_.CatchUpMonitor(stream_);
+    return Good();
   }
 
-  StreamStatus Read(std::vector<uint8_t>& out) override {
+  StreamStatus Read(std::vector<uint8_t>& out) override { return Take(out, true); }
+  StreamStatus TryRead(std::vector<uint8_t>& out) override { return Take(out, false); }
+
+  uint64_t PendingBytes() override {
+    PulseLock lock(connection_);
+    if (!Good()) return 0;
+    connection_.Wait(pa_stream_update_timing_info(stream_, &SignalSuccess, static_cast<PulseStreamBase*>(this)));
+    pa_usec_t usec = 0;
+    int negative = 0;
+    if (!Good() || pa_stream_get_latency(stream_, &usec, &negative) < 0 || negative != 0) return 0;
+    return usec * rate_ / 1000000u * align_;
+  }
+
+  void Wake() override { WakeLoop(); }
+  uint64_t CapturedMicroseconds() override { return StreamTime(); }
+
+ private:
+  StreamStatus Take(std::vector<uint8_t>& out, bool wait) {
     PulseLock lock(connection_);
     for (;;) {
-      if (TakeWake()) return StreamStatus::Woken;
+      if (wait && TakeWake()) return StreamStatus::Woken;
       if (!Good()) return StreamStatus::Failed;
       const void* data = nullptr;
       std::size_t bytes = 0;
       if (pa_stream_peek(stream_, &data, &bytes) < 0) return StreamStatus::Failed;
       if (bytes == 0) {
+        if (!wait) return StreamStatus::Ok;
         pa_threaded_mainloop_wait(connection_.loop());
         continue;
       }
@@ -231,8 +255,8 @@ class PulseInput final : public InputStream, PulseStreamBase {
     }
   }
 
-  void Wake() override { WakeLoop(); }
-  uint64_t CapturedMicroseconds() override { return StreamTime(); }
+  uint64_t rate_ = 44100;
+  uint64_t align_ = 4;
 };
 
 bool ListDevices(PulseConnection& connection, bool outputs, DeviceList& list) {

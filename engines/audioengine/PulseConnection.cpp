@@ -111,4 +111,77 @@ bool PulseConnection::Wait(pa_operation* op) {
   return done;
 }
 
+namespace {
+struct SinkState {
+  pa_threaded_mainloop* loop = nullptr;
+  bool found = false;
+  std::string name;
+  std::string driver;
+  pa_sink_state_t state = PA_SINK_INVALID_STATE;
+  pa_sink_flags_t flags = PA_SINK_NOFLAGS;
+};
+
+void SinkInfoCallback(pa_context* /*context*/, const pa_sink_info* info, int eol, void* userdata) {
+  auto* sink = static_cast<SinkState*>(userdata);
+  if (eol == 0 && info != nullptr) {
+    sink->found = true;
+    sink->name = info->name != nullptr ? info->name : "";
+    sink->driver = info->driver != nullptr ? info->driver : "";
+    sink->state = info->state;
+    sink->flags = info->flags;
+  }
+  pa_threaded_mainloop_signal(sink->loop, 0);
+}
+
+struct MonitorOf {
+  pa_threaded_mainloop* loop = nullptr;
+  uint32_t sink = PA_INVALID_INDEX;
+};
+
+void SourceInfoCallback(pa_context* /*context*/, const pa_source_info* info, int eol, void* userdata) {
+  auto* monitor = static_cast<MonitorOf*>(userdata);
+  if (eol == 0 && info != nullptr) monitor->sink = info->monitor_of_sink;
+  pa_threaded_mainloop_signal(monitor->loop, 0);
+}
+
+void ContextSuccessCallback(pa_context* /*context*/, int /*success*/, void* loop) {
+  pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+}
+void StreamSuccessCallback(pa_stream* /*stream*/, int /*success*/, void* loop) {
+  pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+}
+}  // namespace
+
+void PulseConnection::RestartSink(const std::string& name) {
+  Wait(pa_context_suspend_sink_by_name(context_, name.c_str(), 1, &ContextSuccessCallback, loop_));
+  Wait(pa_context_suspend_sink_by_name(context_, name.c_str(), 0, &ContextSuccessCallback, loop_));
+}
+
+bool PulseConnection::StartOnIdleSink(pa_stream* stream) {
+  const char* name = pa_stream_get_device_name(stream);
+  if (name != nullptr) {
+    SinkState sink;
+    sink.loop = loop_;
+    Wait(pa_context_get_sink_info_by_name(context_, name, &SinkInfoCallback, &sink));
+    // A corked stream does not count as a user, so "idle" means nobody else plays or records it.
+    if (sink.found && sink.state == PA_SINK_IDLE && (sink.flags & PA_SINK_HARDWARE) == 0) RestartSink(sink.name);
+  }
+  return Wait(pa_stream_cork(stream, 0, &StreamSuccessCallback, loop_));
+}
+
+void PulseConnection::CatchUpMonitor(pa_stream* stream) {
+  const char* name = pa_stream_get_device_name(stream);
+  if (name == nullptr) return;
+  MonitorOf monitor;
+  monitor.loop = loop_;
+  Wait(pa_context_get_source_info_by_name(context_, name, &SourceInfoCallback, &monitor));
+  if (monitor.sink == PA_INVALID_INDEX) return;
+  SinkState sink;
+  sink.loop = loop_;
+  Wait(pa_context_get_sink_info_by_index(context_, monitor.sink, &SinkInfoCallback, &sink));
+  if (sink.found && (sink.flags & PA_SINK_HARDWARE) == 0 && sink.driver.find("null-sink") != std::string::npos) {
+    RestartSink(sink.name);
+  }
+}
+
 }  // namespace arl::audio

@@ -29,8 +29,21 @@ class PulseConnection {
   // operation did not complete.
   bool Wait(pa_operation* op);
 
+  // Loop locked; `stream` is a playback stream connected corked. A sink without hardware timing
+  // (a null or network sink) that nobody else uses renders ahead in blocks of up to seconds and
+  // would take a new stream's first sound only at the end of the block it is in: when nothing
+  // else plays on it, it is suspended and resumed, which restarts its clock at once. Then the
+  // stream is uncorked. False when the stream could not be uncorked.
+  bool StartOnIdleSink(pa_stream* stream);
+  // Loop locked; `stream` is a ready recording stream. A null sink renders ahead of the clock,
+  // at the latency its busiest client allows, and hands each block to its monitor as it renders
+  // it: a new reader of the monitor would get nothing until the block in progress ends (up to
+  // seconds). Recording from such a monitor restarts the sink's clock, so data flows at once.
+  void CatchUpMonitor(pa_stream* stream);
+
  private:
   void TearDown();
+  void RestartSink(const std::string& name);
   static void StateCallback(pa_context* context, void* self);
 
   std::string clientName_;

@@ -1,5 +1,6 @@
 #include "Recorder.h"
 
+#include <chrono>
 #include <vector>
 
 #include "EngineCodes.h"
@@ -32,26 +33,55 @@ int Recorder::Start(const std::string& file, const audio::PcmSpec& spec, const s
 }
 
 void Recorder::Run() {
-  const uint32_t align = spec_.BlockAlign();
   std::vector<uint8_t> buffer;
   while (!stop_) {
     const audio::StreamStatus status = stream_->Read(buffer);
     if (status == audio::StreamStatus::Woken) continue;
     if (status == audio::StreamStatus::Failed) {
       failure_ = kCannotUseRecordDevice;
-      break;
+      return;
     }
-    const std::size_t whole = buffer.size() / align * align;
-    if (whole == 0) continue;
-    const PeakPair peaks = MeasurePeaks(buffer.data(), whole / align, spec_.bits, spec_.channels);
-    left_ = peaks.left;
-    right_ = peaks.right;
-    if (!paused_) {
-      if (out_ && failure_ == 0 && !out_->Append(buffer.data(), whole)) failure_ = kWriteFailed;
-      if (failure_ == 0) frames_ += static_cast<uint32_t>(whole / align);
-    }
-    buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(whole));
+    Store(buffer);
   }
+  Drain(buffer);
+}
+
+// Everything the source captured before the stop reaches the file: what the server still holds
+// is read out, for at most the time it stands for and a little more.
+void Recorder::Drain(std::vector<uint8_t>& buffer) {
+  if (!out_ || failure_ != 0 || paused_) return;
+  const uint64_t rate = spec_.rate;
+  const uint64_t pending = stream_->PendingBytes() + buffer.size();
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::microseconds(pending * 1000000u / (rate * spec_.BlockAlign())) +
+                        std::chrono::milliseconds(200);
+  uint64_t collected = buffer.size();
+  while (collected < pending && failure_ == 0 && std::chrono::steady_clock::now() < deadline) {
+    const std::size_t before = buffer.size();
+    if (stream_->TryRead(buffer) != audio::StreamStatus::Ok) break;
+    if (buffer.size() == before) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
+    }
+    collected += buffer.size() - before;
+    Store(buffer);
+  }
+}
+
+// Writes and counts the whole frames of `buffer` (unless paused), keeps their levels and leaves
+// a partial frame for the next read.
+void Recorder::Store(std::vector<uint8_t>& buffer) {
+  const uint32_t align = spec_.BlockAlign();
+  const std::size_t whole = buffer.size() / align * align;
+  if (whole == 0) return;
+  const PeakPair peaks = MeasurePeaks(buffer.data(), whole / align, spec_.bits, spec_.channels);
+  left_ = peaks.left;
+  right_ = peaks.right;
+  if (!paused_) {
+    if (out_ && failure_ == 0 && !out_->Append(buffer.data(), whole)) failure_ = kWriteFailed;
+    if (failure_ == 0) frames_ += static_cast<uint32_t>(whole / align);
+  }
+  buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(whole));
 }
 
 void Recorder::Levels(int& left, int& right) const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AudioBackend.h"
 #include "WaveIo.h"
@@ -34,6 +35,8 @@ class Recorder {
 
  private:
   void Run();
+  void Drain(std::vector<uint8_t>& buffer);
+  void Store(std::vector<uint8_t>& buffer);
 
   audio::PcmSpec spec_;
   std::unique_ptr<audio::InputStream> stream_;

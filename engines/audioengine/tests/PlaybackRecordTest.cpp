@@ -72,9 +72,10 @@ struct MonitorCapture {
 
 // Plays `file` into a sink with the server's own tool, looping until stopped. The low latency
 // makes the sink (and so its monitor) run in small blocks instead of bursts of seconds.
-pid_t PlayIntoSink(const std::string& file, const std::string& sink = "arl_null") {
-  return audiotest::Spawn(
-      {"sh", "-c", "while paplay --latency-msec=20 --device=" + sink + " '" + file + "'; do :; done"});
+// `lowLatency` false: the player's default buffer, with which the sink runs in blocks of seconds.
+pid_t PlayIntoSink(const std::string& file, const std::string& sink = "arl_null", bool lowLatency = true) {
+  const std::string latency = lowLatency ? "--latency-msec=20 " : "";
+  return audiotest::Spawn({"sh", "-c", "while paplay " + latency + "--device=" + sink + " '" + file + "'; do :; done"});
 }
 
 // A null sink that rendered ahead for a slow client delivers nothing to a new monitor stream
@@ -231,6 +232,59 @@ TEST_F(ServerTest, RecordingCapturesTheSourceInTheRequestedFormat) {
     EXPECT_LT(audiotest::ToneAmplitude(recorded, 0, 1500.0, c.rate / 2, c.rate), 0.01);
   }
   audiotest::Reap(player);
+}
+
+// Nothing but a player with its default buffer and the recording on the server: the file holds
+// the whole time from the start to the stop, the last moments included, and the position grows
+// in small steps.
+TEST_F(ServerTest, RecordingKeepsEverythingUpToTheStop) {
+  const Pcm tone = audiotest::Tone(44100, 16, 2, 1000.0, 0.25, 0, 20000);
+  audiotest::WriteWave(dir.file("tone.wav"), tone);
+  const int monitor = InputIndex("Monitor of arl_null");
+  ASSERT_GE(monitor, 0);
+  const pid_t player = PlayIntoSink(dir.file("tone.wav"), "arl_null", false);
+  std::this_thread::sleep_for(300ms);
+  for (const double seconds : {2.5, 4.0}) {
+    SCOPED_TRACE(seconds);
+    const std::string file = dir.file("rec.wav");
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(AudioStartRecord(file.c_str(), 44100, 16, 2, monitor), kOk);
+    uint32_t previous = 0;
+    uint32_t largestStep = 0;
+    while (std::chrono::steady_clock::now() - t0 < std::chrono::duration<double>(seconds)) {
+      std::this_thread::sleep_for(20ms);
+      const uint32_t now = AudioGetRecordPosition(1);
+      if (previous > 0) largestStep = std::max(largestStep, now - previous);
+      previous = now;
+    }
+    ASSERT_EQ(AudioStopRecord(), kOk);
+    const double recorded = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Pcm pcm;
+    ASSERT_TRUE(audiotest::ReadWave(file, pcm));
+    const double length = static_cast<double>(pcm.frames()) / 44100.0;
+    EXPECT_GT(length, recorded - 0.25) << "recorded " << recorded << " s";
+    EXPECT_LT(length, recorded + 0.15) << "recorded " << recorded << " s";
+    EXPECT_LT(largestStep, 44100u / 5) << "the position jumped";
+    // The end of the file is the tone, not a cut-off block.
+    EXPECT_NEAR(audiotest::ToneAmplitude(pcm, 0, 1000.0, pcm.frames() - 4410, 4410), 0.25, 0.02);
+  }
+  audiotest::Reap(player);
+}
+
+// On a server where nothing else plays or records (an idle null sink renders ahead in blocks of
+// seconds), the position follows the clock from the start: half a second after Play, nearly
+// half a second has been heard.
+TEST_F(ServerTest, PlaybackRunsAtOnceOnAnIdleServer) {
+  const Pcm tone = audiotest::Tone(44100, 16, 2, 440.0, 0.3, 0, 3000);
+  const std::string file = dir.file("t.wav");
+  audiotest::WriteWave(file, tone);
+  for (int run = 0; run < 3; ++run) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600 + 400 * run));  // an idle sink at any phase
+    ASSERT_EQ(AudioPlayWave(file.c_str(), 0, 1, 0, 0, 0), kOk);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_GT(AudioGetPosition(1), 44100u * 3 / 10) << "run " << run;
+    EXPECT_EQ(AudioStop(), kOk);
+  }
 }
 
 TEST_F(ServerTest, LevelTestMetersTheDefaultSourceWithoutAFile) {
