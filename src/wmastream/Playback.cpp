@@ -26,6 +26,9 @@ constexpr size_t kQueuedBlocks = 16;
 constexpr pa_usec_t kServerBufferUsec = 250 * 1000;
 // A sound server that does not answer within this time counts as missing.
 constexpr pa_usec_t kConnectTimeoutUsec = 5 * 1000 * 1000;
+// How long StartPlayBack waits at most for the server to report the stream running.
+constexpr pa_usec_t kRunningTimeoutUsec = 3 * 1000 * 1000;
+constexpr pa_usec_t kStartTickUsec = 5 * 1000;
 
 enum class StartState { kWaiting, kStarted, kFailed };
 
@@ -62,7 +65,10 @@ struct WmaPlayback {
   void Run();
   bool OpenOutput(const wmastream::PcmFormat& format);
   void CloseOutput();
-  void Feed(wmastream::WmaReader& reader);
+  void Decode(wmastream::WmaReader& reader, std::deque<std::vector<uint8_t>>& queue);
+  int WriteQueued(std::deque<std::vector<uint8_t>>& queue, size_t& headOffset);
+  bool Start(wmastream::WmaReader& reader, std::deque<std::vector<uint8_t>>& queue, size_t& headOffset);
+  void Feed(wmastream::WmaReader& reader, std::deque<std::vector<uint8_t>>& queue, size_t& headOffset);
 };
 
 namespace {
@@ -106,6 +112,21 @@ void OnConnectTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, v
   pa_threaded_mainloop_signal(timeout->mainloop, 0);
 }
 
+// Wakes the starting thread every few milliseconds while it waits for the stream to run.
+struct StartTicks {
+  pa_threaded_mainloop* mainloop = nullptr;
+  pa_usec_t count = 0;
+};
+
+void OnStartTick(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* userdata) {
+  auto* ticks = static_cast<StartTicks*>(userdata);
+  ++ticks->count;
+  struct timeval next {};
+  pa_timeval_add(pa_gettimeofday(&next), kStartTickUsec);
+  api->time_restart(event, &next);
+  pa_threaded_mainloop_signal(ticks->mainloop, 0);
+}
+
 }  // namespace
 
 bool WmaPlayback::OpenOutput(const wmastream::PcmFormat& format) {
@@ -128,7 +149,10 @@ bool WmaPlayback::OpenOutput(const wmastream::PcmFormat& format) {
     else pa_threaded_mainloop_wait(mainloop);
   }
   std::string sink;
-  if (ok && device != WMA_DEFAULT_DEVICE) sink = wmastream::SinkNameForDevice(mainloop, context, device, timeout.expired);
+  if (ok && device != WMA_DEFAULT_DEVICE) {
+    sink = wmastream::SinkNameForDevice(mainloop, context, device, timeout.expired);
+    ok = !sink.empty();  // no such device
+  }
 
   pa_sample_spec spec{};
   spec.format = PA_SAMPLE_S16LE;
@@ -150,7 +174,9 @@ bool WmaPlayback::OpenOutput(const wmastream::PcmFormat& format) {
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
     // No interpolated clock: it runs on through a cork. GetPlayBackPosition asks the server.
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+    // Connected corked: Start primes it and then lets it run.
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
     ok = pa_stream_connect_playback(stream, sink.empty() ? nullptr : sink.c_str(), &attr, flags, nullptr, nullptr) >= 0;
   }
   while (ok) {
@@ -185,42 +211,51 @@ void WmaPlayback::CloseOutput() {
   pa_threaded_mainloop_unlock(mainloop);
 }
 
-void WmaPlayback::Feed(wmastream::WmaReader& reader) {
-  std::deque<std::vector<uint8_t>> queue;
-  size_t headOffset = 0;
+void WmaPlayback::Decode(wmastream::WmaReader& reader, std::deque<std::vector<uint8_t>>& queue) {
+  while (queue.size() < kQueuedBlocks && endOfSource.load() == 0 && stopFlag.load() == 0) {
+    std::vector<uint8_t> block;
+    if (reader.ReadSample(block) != wmastream::WmaReader::ReadResult::kSample) {
+      endOfSource.store(1);
+      break;
+    }
+    queue.push_back(std::move(block));
+  }
+}
+
+// Mainloop locked: writes what the stream takes; -1 on failure, else whether anything went out.
+int WmaPlayback::WriteQueued(std::deque<std::vector<uint8_t>>& queue, size_t& headOffset) {
+  int wrote = 0;
+  size_t writable = pa_stream_writable_size(stream);
+  if (writable == static_cast<size_t>(-1)) writable = 0;
+  while (writable > 0 && !queue.empty()) {
+    const std::vector<uint8_t>& head = queue.front();
+    const size_t n = std::min(writable, head.size() - headOffset);
+    if (pa_stream_write(stream, head.data() + headOffset, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) return -1;
+    wrote = 1;
+    writable -= n;
+    headOffset += n;
+    if (headOffset == head.size()) {
+      queue.pop_front();
+      headOffset = 0;
+    }
+  }
+  return wrote;
+}
+
+void WmaPlayback::Feed(wmastream::WmaReader& reader, std::deque<std::vector<uint8_t>>& queue, size_t& headOffset) {
   auto stopped = [this] { return stopFlag.load() != 0; };
   for (;;) {
     // Decode until 16 blocks wait (outside the lock: the caller's thread may need it meanwhile).
-    while (queue.size() < kQueuedBlocks && endOfSource.load() == 0 && !stopped()) {
-      std::vector<uint8_t> block;
-      if (reader.ReadSample(block) != wmastream::WmaReader::ReadResult::kSample) {
-        endOfSource.store(1);
-        break;
-      }
-      queue.push_back(std::move(block));
-    }
+    Decode(reader, queue);
     pa_threaded_mainloop_lock(mainloop);
     if (stopped() || !StreamGood(stream)) {
       pa_threaded_mainloop_unlock(mainloop);
       return;
     }
-    bool wrote = false;
-    size_t writable = pa_stream_writable_size(stream);
-    if (writable == static_cast<size_t>(-1)) writable = 0;
-    while (writable > 0 && !queue.empty()) {
-      const std::vector<uint8_t>& head = queue.front();
-      const size_t n = std::min(writable, head.size() - headOffset);
-      if (pa_stream_write(stream, head.data() + headOffset, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
-        pa_threaded_mainloop_unlock(mainloop);
-        return;
-      }
-      wrote = true;
-      writable -= n;
-      headOffset += n;
-      if (headOffset == head.size()) {
-        queue.pop_front();
-        headOffset = 0;
-      }
+    const int wrote = WriteQueued(queue, headOffset);
+    if (wrote < 0) {
+      pa_threaded_mainloop_unlock(mainloop);
+      return;
     }
     if (queue.empty() && endOfSource.load() != 0) {
       // Everything is queued at the server: let it play out.
@@ -234,7 +269,7 @@ void WmaPlayback::Feed(wmastream::WmaReader& reader) {
       return;
     }
     const bool canDecode = queue.size() < kQueuedBlocks && endOfSource.load() == 0;
-    if (!wrote && !canDecode) pa_threaded_mainloop_wait(mainloop);
+    if (wrote == 0 && !canDecode) pa_threaded_mainloop_wait(mainloop);
     pa_threaded_mainloop_unlock(mainloop);
   }
 }
@@ -246,9 +281,51 @@ void WmaPlayback::Run() {
     ReportStart(StartState::kFailed);
     return;
   }
+  std::deque<std::vector<uint8_t>> queue;
+  size_t headOffset = 0;
+  if (!Start(reader, queue, headOffset)) {
+    CloseOutput();
+    ReportStart(StartState::kFailed);
+    return;
+  }
   ReportStart(StartState::kStarted);
-  Feed(reader);
+  Feed(reader, queue, headOffset);
   CloseOutput();
+}
+
+// Fills the corked stream with the first blocks, lets it run and waits until the server says it
+// plays (the position then advances at once).
+bool WmaPlayback::Start(wmastream::WmaReader& reader, std::deque<std::vector<uint8_t>>& queue, size_t& headOffset) {
+  Decode(reader, queue);
+  pa_threaded_mainloop_lock(mainloop);
+  bool ok = StreamGood(stream) && WriteQueued(queue, headOffset) >= 0;
+  if (ok) ok = wmastream::StartOnIdleSink(mainloop, context, stream);
+  // Running once the server's timing says so; a file too short to fill the buffer starts with
+  // the drain, and a stream that never runs does not hold the caller beyond a few seconds.
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(mainloop);
+  StartTicks ticks{mainloop, 0};
+  struct timeval next {};
+  pa_timeval_add(pa_gettimeofday(&next), kStartTickUsec);
+  pa_time_event* timer = ok ? api->time_new(api, &next, OnStartTick, &ticks) : nullptr;
+  while (ok && !(queue.empty() && endOfSource.load() != 0) && ticks.count * kStartTickUsec < kRunningTimeoutUsec) {
+    OperationResult result{mainloop, 0};
+    pa_operation* op = pa_stream_update_timing_info(stream, OnStreamSuccess, &result);
+    if (op == nullptr) {
+      ok = false;
+      break;
+    }
+    WaitOperation(mainloop, op, [&] { return !StreamGood(stream); });
+    pa_operation_unref(op);
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+    pa_usec_t usec = 0;
+    if (!StreamGood(stream)) ok = false;
+    else if (timing != nullptr && timing->playing != 0 && pa_stream_get_time(stream, &usec) >= 0 && usec > 0) break;
+    else pa_threaded_mainloop_wait(mainloop);  // the write callback or the next tick wakes it
+    if (ok && WriteQueued(queue, headOffset) < 0) ok = false;
+  }
+  if (timer != nullptr) api->time_free(timer);
+  pa_threaded_mainloop_unlock(mainloop);
+  return ok;
 }
 
 namespace {

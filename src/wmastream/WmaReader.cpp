@@ -1,7 +1,9 @@
 #include "WmaReader.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <cstring>
 #include <strings.h>
 
@@ -50,7 +52,25 @@ int64_t SeekStream(void* opaque, int64_t offset, int whence) {
   return pos < 0 ? AVERROR(EINVAL) : pos;
 }
 
+// FFmpeg's messages about our files stay inside the library: while this library's code calls into
+// FFmpeg on a thread, whatever FFmpeg logs there is dropped; messages of the host program's own
+// use of FFmpeg (other threads, or outside our calls) go to FFmpeg's usual log.
+thread_local int tQuietDepth = 0;
+
+void LogCallback(void* avcl, int level, const char* format, va_list args) {
+  if (tQuietDepth > 0) return;
+  av_log_default_callback(avcl, level, format, args);
+}
+
 }  // namespace
+
+QuietFfmpegLog::QuietFfmpegLog() {
+  static std::once_flag installed;
+  std::call_once(installed, [] { av_log_set_callback(&LogCallback); });
+  ++tQuietDepth;
+}
+
+QuietFfmpegLog::~QuietFfmpegLog() { --tQuietDepth; }
 
 bool IsNetworkPath(const std::string& path) { return strncasecmp(path.c_str(), "http", 4) == 0; }
 
@@ -196,9 +216,15 @@ struct WmaReader::Impl {
 };
 
 WmaReader::WmaReader() : impl_(std::make_unique<Impl>()) {}
-WmaReader::~WmaReader() = default;
+WmaReader::~WmaReader() {
+  QuietFfmpegLog quiet;
+  impl_.reset();
+}
 
-void WmaReader::Close() { impl_->Close(); }
+void WmaReader::Close() {
+  QuietFfmpegLog quiet;
+  impl_->Close();
+}
 
 bool WmaReader::HeaderInfo(AsfHeaderInfo& info) const {
   if (!impl_->headerOk) return false;
@@ -218,6 +244,7 @@ bool WmaReader::GetOutputFormat(PcmFormat& format) const {
 }
 
 bool WmaReader::Open(const std::string& path, uint64_t start100ns, uint64_t end100ns) {
+  QuietFfmpegLog quiet;
   Impl& m = *impl_;
   m.Close();
   m.flushing = false;
@@ -309,6 +336,7 @@ bool WmaReader::Open(const std::string& path, uint64_t start100ns, uint64_t end1
 }
 
 WmaReader::ReadResult WmaReader::ReadSample(std::vector<uint8_t>& block) {
+  QuietFfmpegLog quiet;
   Impl& m = *impl_;
   block.clear();
   if (m.decoder == nullptr || !m.hasOutput) return ReadResult::kFailed;

@@ -55,6 +55,16 @@ class WmaReader {
   std::unique_ptr<Impl> impl_;
 };
 
+// While one lives, FFmpeg's log messages on this thread are dropped (they would otherwise land on
+// the host program's standard error).
+class QuietFfmpegLog {
+ public:
+  QuietFfmpegLog();
+  ~QuietFfmpegLog();
+  QuietFfmpegLog(const QuietFfmpegLog&) = delete;
+  QuietFfmpegLog& operator=(const QuietFfmpegLog&) = delete;
+};
+
 // True when the path names a network address rather than a file ("http" prefix, any case).
 bool IsNetworkPath(const std::string& path);
 

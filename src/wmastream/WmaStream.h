@@ -45,8 +45,8 @@ enum {
   WMA_STATUS_CANCELLED = 3
 };
 
-/* Device number that selects the sound server's default playback device. Any number beyond the
- * last device selects it as well. */
+/* Device number that selects the sound server's default playback device. Any other number beyond
+ * the last device makes StartPlayBack fail with 2. */
 #define WMA_DEFAULT_DEVICE 0xFFFFFFFFu
 
 #define WMA_INFO_TEXT_SIZE 1024
@@ -69,7 +69,8 @@ typedef struct WmaPlayback WmaPlayback;
 
 /* Starts playing `path` from startMs to endMs (0 and 0: the whole file; an end at or before the
  * start plays to the end of the file) on playback device number `device`. Blocks until the sound
- * runs. 0: *handle is set; 2: failed, *handle unchanged. */
+ * server reports the sound running (the position advances from then on). 0: *handle is set;
+ * 2: failed (also for a device number that does not exist), *handle unchanged. */
 WMASTREAM_API int WMASTREAM_CALL StartPlayBack(WmaPlayback** handle, uint32_t device, const char* path,
                                                uint64_t startMs, uint64_t endMs);
 

@@ -12,6 +12,10 @@
 #include <string>
 #include <thread>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "TestSupport.h"
 #include "WmaStream.h"
 #include "WmaTestFiles.h"
@@ -209,6 +213,33 @@ TEST(ConvertWmaFileIntoWave, TruncatedFileStillGivesWellFormedWave) {
   const std::vector<uint8_t> wav = arltest::ReadBytes(dir.file("out.wav"));
   ExpectHeader(wav, 2, 44100);
   EXPECT_GT(wav.size() - kHeader, 44100u * 4);  // about half of the five seconds survived
+}
+
+// FFmpeg complains about damaged data on its log; none of that reaches the host's standard
+// error, while the host's own use of FFmpeg's log still does.
+TEST(ConvertWmaFileIntoWave, DamagedDataStaysOffTheHostsStandardError) {
+  TempDir dir;
+  const std::string wma = dir.file("in.wma");
+  wmatest::MakeWma(wma, ToneSpec{"wmav2", 2, 128, 3.0});
+  std::vector<uint8_t> bytes = arltest::ReadBytes(wma);
+  uint32_t x = 7;
+  for (size_t i = bytes.size() / 3; i < bytes.size() * 2 / 3; i += 37) {
+    x = x * 1103515245u + 12345u;
+    bytes[i] = static_cast<uint8_t>(x >> 16);
+  }
+  arltest::WriteBytes(wma, bytes);
+  testing::internal::CaptureStderr();
+  const Job job = Convert(wma, dir.file("out.wav"));
+  WmaFileInfo info{};
+  std::snprintf(info.path, sizeof info.path, "%s", wma.c_str());
+  GetFileInfo(&info);
+  const std::string library = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(job.rc, WMA_OK);
+  EXPECT_EQ(library, "");
+
+  testing::internal::CaptureStderr();
+  av_log(nullptr, AV_LOG_ERROR, "the host's own message\n");
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("the host's own message"), std::string::npos);
 }
 
 }  // namespace

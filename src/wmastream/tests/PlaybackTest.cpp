@@ -156,13 +156,21 @@ TEST_F(Playback, DeviceNumberSelectsTheSinkInServerOrder) {
   ExpectSilence(Record(MainSink(), 0.3));
   EXPECT_EQ(StopPlayBack(p), WMA_OK);
 
-  // Device 0 is the first sink; a number beyond the last sink means the default one.
-  for (uint32_t device : {0u, 7u}) {
-    ASSERT_EQ(StartPlayBack(&p, device, File("tone5.wma").c_str(), 0, 0), WMA_OK);
-    ExpectTone(Record(MainSink(), 0.4));
-    ExpectSilence(Record("arl_second", 0.3));
-    EXPECT_EQ(StopPlayBack(p), WMA_OK);
+  // Device 0 is the first sink.
+  ASSERT_EQ(StartPlayBack(&p, 0, File("tone5.wma").c_str(), 0, 0), WMA_OK);
+  ExpectTone(Record(MainSink(), 0.4));
+  ExpectSilence(Record("arl_second", 0.3));
+  EXPECT_EQ(StopPlayBack(p), WMA_OK);
+
+  // A number beyond the last sink is no device: nothing plays anywhere.
+  WmaPlayback* const sentinel = reinterpret_cast<WmaPlayback*>(0x1234);
+  for (uint32_t device : {2u, 7u, 0xFFFFFFFEu}) {
+    p = sentinel;
+    EXPECT_EQ(StartPlayBack(&p, device, File("tone5.wma").c_str(), 0, 0), WMA_ERR_PLAY_START) << device;
+    EXPECT_EQ(p, sentinel);
   }
+  ExpectSilence(Record(MainSink(), 0.3));
+  ExpectSilence(Record("arl_second", 0.3));
   wmatest::RunTool("pactl unload-module " + module);
 }
 
@@ -269,6 +277,21 @@ TEST_F(Playback, StartFailuresLeaveTheHandleAlone) {
   uint32_t position = 0;
   uint32_t ended = 0;
   EXPECT_EQ(GetPlayBackPosition(nullptr, &position, &ended), WMA_ERR_POSITION);
+}
+
+// Nothing else on the server (no listener keeps the null sink's latency short): StartPlayBack
+// returns with the sound running, so the position follows the clock from the first moment.
+TEST(IdleServerPlayback, SoundRunsWhenStartReturns) {
+  TempDir dir;
+  wmatest::MakeWma(dir.file("tone.wma"), ToneSpec{"wmav2", 2, 128, 3.0});
+  for (int run = 0; run < 3; ++run) {
+    std::this_thread::sleep_for(milliseconds(600 + 400 * run));  // an idle sink at any phase
+    WmaPlayback* p = nullptr;
+    ASSERT_EQ(StartPlayBack(&p, WMA_DEFAULT_DEVICE, dir.file("tone.wma").c_str(), 0, 0), WMA_OK);
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_GT(Position(p), 200u) << "run " << run;
+    EXPECT_EQ(StopPlayBack(p), WMA_OK);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+# Fails unless the library file carries the version VERSION: its file name ends in it, its SONAME
+# is the major version, and the version string is inside the binary.
+get_filename_component(name ${LIBRARY} NAME)
+if(NOT name MATCHES "\\.so\\.${VERSION}$")
+  message(FATAL_ERROR "file name ${name} does not end in .so.${VERSION}")
+endif()
+execute_process(COMMAND readelf -d ${LIBRARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+string(REGEX MATCH "^[0-9]+" major "${VERSION}")
+if(NOT rc EQUAL 0 OR NOT dynamic MATCHES "Library soname: \\[libWmaStream\\.so\\.${major}\\]")
+  message(FATAL_ERROR "no SONAME libWmaStream.so.${major}:\n${dynamic}")
+endif()
+file(STRINGS ${LIBRARY} texts REGEX "WmaStream version")
+if(NOT texts MATCHES "WmaStream version ${VERSION}")
+  message(FATAL_ERROR "no version string \"WmaStream version ${VERSION}\" in the library (found: ${texts})")
+endif()
+message(STATUS "version ${VERSION}, ${texts}")
