@@ -80,8 +80,14 @@ int LameEncodeFile(const LameEncApi* api, const std::string& source, const std::
 
     // 2. The source: an existing PCM WAV file of 8 or 16 bits, mono or stereo.
     if (!std::filesystem::exists(std::filesystem::path(source), ec)) return kLameSourceMissing;
-    if (OpenWaveForReading(source, session.reader_) != kWaveOk) return kLameNotWave;
-    const WaveFormat format = session.reader_.format;
+    // A WAV whose data chunk is empty (a new file never recorded into) encodes as no chunks.
+    WaveFormat format;
+    const int opened = OpenWaveForReading(source, session.reader_);
+    if (opened == kWaveOk) {
+      format = session.reader_.format;
+    } else if (opened != kWaveEmptyData || ProbeWaveFormat(source, format) != kWaveEmptyData) {
+      return kLameNotWave;
+    }
     if (format.formatTag != 1 || (format.bitsPerSample != 8 && format.bitsPerSample != 16) ||
         (format.channels != 1 && format.channels != 2) ||
         format.blockAlign != format.channels * (format.bitsPerSample / 8))

@@ -101,6 +101,27 @@ TEST_F(LameEncodeTest, PeerProgramsReadOurFiles) {
   EXPECT_GE(mp3test::BestSnr(source, decoded, 0).db, 25.0);
 }
 
+// A new file never recorded into: the data chunk is empty, the encoding succeeds with no audio
+// and decoders read the result as empty.
+TEST_F(LameEncodeTest, EmptyDataChunkEncodesAsAnEmptyMp3) {
+  for (const uint16_t channels : {uint16_t{1}, uint16_t{2}}) {
+    SCOPED_TRACE(channels);
+    const std::string wav = dir_.file("empty.wav"), mp3 = dir_.file("empty.mp3"), back = dir_.file("back.wav");
+    mp3test::WriteWave(wav, mp3test::MakeTones(44100, channels, 16, 0));
+    arl::LameEncodeControl control;
+    ASSERT_EQ(arl::LameEncodeFile(api_, wav, mp3, 128, control), arl::kLameEncodeOk);
+    EXPECT_EQ(control.percent.load(), 100);
+    ASSERT_TRUE(std::filesystem::exists(mp3));
+    ASSERT_EQ(arl::mp3wav::ConvertMP3FileIntoWave(mp3.c_str(), back.c_str()), arl::mp3wav::kOk);
+    EXPECT_EQ(mp3test::ReadWave(back).frames(), 0u);
+    if (mp3test::HaveProgram("mpg123")) {
+      const mp3test::RunResult r = mp3test::Run({"mpg123", "-q", "-w", dir_.file("peer.wav"), mp3});
+      ASSERT_EQ(r.exitCode, 0) << r.output;
+      EXPECT_EQ(mp3test::ReadWave(dir_.file("peer.wav")).frames(), 0u);
+    }
+  }
+}
+
 TEST_F(LameEncodeTest, EightBitSourcesAreWidenedAndCountedInSourceBytes) {
   const mp3test::Pcm source = mp3test::MakeTones(22050, 1, 8, 22050 + 5);
   const std::string wav = dir_.file("eight.wav"), mp3 = dir_.file("eight.mp3"), back = dir_.file("back.wav");
