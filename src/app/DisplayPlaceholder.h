@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QString>
 #include <QWidget>
@@ -16,6 +18,7 @@ class TDisplayPlaceholder : public QWidget {
     update();
   }
   QColor Background() const { return background_; }
+  // The text colour (the waveform colour for the waveform's base).
   void SetForeground(const QColor& color) {
     foreground_ = color;
     update();
@@ -30,8 +33,12 @@ class TDisplayPlaceholder : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), background_);
     if (!text_.isEmpty()) {
+      // As the waveform display writes its empty text: at (5, 5), 8-point, in the waveform colour.
+      QFont f = font();
+      f.setPointSize(8);
+      p.setFont(f);
       p.setPen(foreground_);
-      p.drawText(rect(), Qt::AlignCenter, text_);
+      p.drawText(QPoint(5, 5 + p.fontMetrics().ascent()), text_);
     }
   }
 
