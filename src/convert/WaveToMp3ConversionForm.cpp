@@ -36,14 +36,18 @@ TWaveToMP3ConversionForm::TWaveToMP3ConversionForm(QWidget* parent) : QDialog(pa
   setObjectName(QStringLiteral("WaveToMP3ConversionForm"));
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(QStringLiteral("&Encoder:"), this));
+  auto* encoderLabel = new QLabel(QStringLiteral("&Encoder:"), this);
+  row->addWidget(encoderLabel);
   EncoderComboBox = new QComboBox(this);
   EncoderComboBox->setObjectName(QStringLiteral("EncoderComboBox"));
   EncoderComboBox->setMinimumWidth(170);
+  encoderLabel->setBuddy(EncoderComboBox);  // Alt+E; the "&" becomes the underline
   row->addWidget(EncoderComboBox, 1);
-  row->addWidget(new QLabel(QStringLiteral("&Bitrate (kbit/s):"), this));
+  auto* bitrateLabel = new QLabel(QStringLiteral("&Bitrate (kbit/s):"), this);
+  row->addWidget(bitrateLabel);
   BitrateComboBox = new QComboBox(this);
   BitrateComboBox->setObjectName(QStringLiteral("BitrateComboBox"));
+  bitrateLabel->setBuddy(BitrateComboBox);
   row->addWidget(BitrateComboBox);
   layout->addLayout(row);
   ProgressBar = new QProgressBar(this);

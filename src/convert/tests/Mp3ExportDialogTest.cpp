@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
+#include <QTest>
 #include <QPushButton>
 #include <QTimer>
 
@@ -63,6 +65,33 @@ class Mp3ExportDialog : public ::testing::Test {
   arltest::TempDir dir;
   arl::ScriptedPrompts prompts;
 };
+
+// The labels' "&" marks their shortcut (shown underlined, not as "&"): Alt+E and Alt+B move the
+// focus to the combo box each label names.
+TEST_F(Mp3ExportDialog, LabelsTakeTheFocusToTheirBoxes) {
+  TWaveToMP3ConversionForm form;
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  struct Case {
+    const char* text;
+    Qt::Key key;
+    QComboBox* box;
+  };
+  for (const Case& c : {Case{"&Encoder:", Qt::Key_E, form.EncoderComboBox},
+                        Case{"&Bitrate (kbit/s):", Qt::Key_B, form.BitrateComboBox}}) {
+    SCOPED_TRACE(c.text);
+    QLabel* label = nullptr;
+    for (QLabel* l : form.findChildren<QLabel*>()) {
+      if (l->text() == QString::fromLatin1(c.text)) label = l;
+    }
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), c.box);
+    form.StartButton->setFocus();
+    QTest::keyClick(&form, c.key, Qt::AltModifier);
+    EXPECT_TRUE(c.box->hasFocus());
+  }
+}
 
 TEST_F(Mp3ExportDialog, SaveModeEncodesWithoutAskingAndRemembersTheChoice) {
   const std::string wav = dir.file("tone.wav");
