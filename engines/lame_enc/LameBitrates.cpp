@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "WaveFile.h"
+
 namespace arl {
 
 BE_CONFIG MakeLameConfig(uint32_t sampleRate, uint16_t channels, int bitrateKbps) {
@@ -47,11 +49,14 @@ LameProbe ReadLameSourceHeader(const std::string& source, LameSourceHeader& head
   const size_t got = std::fread(bytes, 1, sizeof bytes, file);
   std::fclose(file);
   if (got < sizeof bytes) return LameProbe::ReadError;
-  if (std::memcmp(bytes + 8, "WAVE", 4) != 0) return LameProbe::NotSupported;
-  header.channels = static_cast<uint16_t>(bytes[22] | (bytes[23] << 8));
-  header.sampleRate = static_cast<uint32_t>(bytes[24]) | (static_cast<uint32_t>(bytes[25]) << 8) |
-                      (static_cast<uint32_t>(bytes[26]) << 16) | (static_cast<uint32_t>(bytes[27]) << 24);
-  header.bitsPerSample = static_cast<uint16_t>(bytes[34] | (bytes[35] << 8));
+  // The format comes from the "fmt " chunk wherever it lies (other chunks may come first); an
+  // empty data chunk still tells the format.
+  WaveFormat format;
+  const int code = ProbeWaveFormat(source, format);
+  if (code != kWaveOk && code != kWaveEmptyData) return LameProbe::NotSupported;
+  header.channels = format.channels;
+  header.sampleRate = format.samplesPerSec;
+  header.bitsPerSample = format.bitsPerSample;
   return LameProbe::Supported;
 }
 

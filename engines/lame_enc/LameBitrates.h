@@ -32,15 +32,16 @@ enum class LameProbe {
   ReadError,  // the source is shorter than a WAV header (the dialog shows "File Read Error")
 };
 
-// The fields of the canonical 44-byte WAV header the probe looks at.
+// The source format the probe looks at.
 struct LameSourceHeader {
   uint32_t sampleRate = 0;
   uint16_t channels = 0;
   uint16_t bitsPerSample = 0;
 };
 
-// Reads the first 44 bytes of `source`: NotOpened, ReadError, NotSupported (no "WAVE" at byte 8)
-// or Supported with `header` filled.
+// NotOpened (cannot be opened), ReadError (shorter than a 44-byte WAV header), NotSupported (not a
+// PCM WAV the WAV reader takes, an empty data chunk allowed) or Supported with `header` filled
+// from the "fmt " chunk, wherever it lies in the file.
 LameProbe ReadLameSourceHeader(const std::string& source, LameSourceHeader& header);
 
 // Supported exactly when the rules allow the bitrate and beInitStream accepts the configuration.

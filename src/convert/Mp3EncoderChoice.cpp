@@ -4,6 +4,7 @@
 
 #include "ErrorMessage.h"
 #include "LameBitrates.h"
+#include "ResultCodes.h"
 #include "SettingsStore.h"
 #include "VendorPages.h"
 #include "WavMp3.h"
@@ -47,9 +48,14 @@ int PrepareMp3Encoders(const LameEncApi* lame, const std::string& source, Mp3Enc
     }
   }
 
+  if (lame != nullptr) {
+    // The probe reads the source once for all bitrates; a source it cannot read is told once.
+    LameProbe problem = LameProbe::Supported;
+    lists.lameBitrates = LameBitrateList(lame, source, &problem);
+    if (problem == LameProbe::NotOpened) ShowText(kLameNotOpenedText, kAppTitle, PromptIcon::None);
+    if (problem == LameProbe::ReadError) ShowText(kLameReadErrorText, kAppTitle, PromptIcon::None);
+  }
   for (int bitrate : kMp3CandidateBitrates) {
-    if (lame != nullptr && ProbeLameBitrate(lame, source, bitrate) == LameProbe::Supported)
-      lists.lameBitrates.push_back(bitrate);
     if (AcmSupports(source, bitrate)) lists.acmBitrates.push_back(bitrate);
   }
   if (!lists.acmBitrates.empty()) lists.encoders.emplace_back(kAcmEncoderName);

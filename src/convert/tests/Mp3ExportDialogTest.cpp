@@ -6,11 +6,13 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
 #include "LameEncLoader.h"
+#include "Mp3EncoderChoice.h"
 #include "Prompt.h"
 #include "QtTestApp.h"
 #include "SettingsStore.h"
@@ -90,6 +92,48 @@ TEST_F(Mp3ExportDialog, LabelsTakeTheFocusToTheirBoxes) {
     form.StartButton->setFocus();
     QTest::keyClick(&form, c.key, Qt::AltModifier);
     EXPECT_TRUE(c.box->hasFocus());
+  }
+}
+
+// A valid WAV whose "fmt " chunk is not first gets the same LAME list as the canonical file;
+// a source the probe cannot open or that is shorter than a WAV header is told once, by name.
+TEST_F(Mp3ExportDialog, LameProbeReadsTheFormatChunkWhereverItIsAndTellsUnreadableSources) {
+  const std::string canonical = dir.file("canonical.wav");
+  WriteTone(canonical, 22050, 16, 1, 0.5);
+  std::vector<uint8_t> bytes = arltest::ReadBytes(canonical);
+  // A LIST chunk between "WAVE" and "fmt ", the RIFF size grown to match.
+  const std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 10, 0, 0, 0, 'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 0, 0};
+  bytes.insert(bytes.begin() + 12, list.begin(), list.end());
+  const uint32_t riff = static_cast<uint32_t>(bytes.size() - 8);
+  for (int i = 0; i < 4; ++i) bytes[4 + static_cast<size_t>(i)] = static_cast<uint8_t>(riff >> (8 * i));
+  const std::string moved = dir.file("moved.wav");
+  arltest::WriteBytes(moved, bytes);
+  const arl::LameEncApi* lame = arl::SharedLameEnc();
+  ASSERT_NE(lame, nullptr);
+  arl::Mp3EncoderLists expected, lists;
+  ASSERT_EQ(arl::PrepareMp3Encoders(lame, canonical, expected), 0);
+  ASSERT_EQ(arl::PrepareMp3Encoders(lame, moved, lists), 0);
+  EXPECT_FALSE(lists.lameBitrates.empty());
+  EXPECT_EQ(lists.lameBitrates, expected.lameBitrates);
+  EXPECT_EQ(lists.lameBitrates.back(), 160);  // 22050 Hz: nothing above 160
+  EXPECT_TRUE(prompts.boxes().empty());
+
+  arltest::WriteBytes(dir.file("short.wav"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 40));
+  struct Case {
+    std::string source;
+    const char* shown;
+  };
+  for (const Case& c : {Case{dir.file("missing.wav"), "Not Opened"}, Case{dir.file("short.wav"), "File Read Error"}}) {
+    SCOPED_TRACE(c.source);
+    const size_t before = prompts.boxes().size();
+    prompts.AnswerBox(arl::PromptAnswer::Ok);
+    prompts.AnswerBox(arl::PromptAnswer::Ok);
+    EXPECT_EQ(arl::PrepareMp3Encoders(lame, c.source, lists), -1);
+    ASSERT_GE(prompts.boxes().size(), before + 1);
+    EXPECT_EQ(prompts.boxes()[before].text, c.shown);
+    EXPECT_EQ(std::count_if(prompts.boxes().begin() + static_cast<std::ptrdiff_t>(before), prompts.boxes().end(),
+                            [&](const arl::MessageBoxRequest& b) { return b.text == c.shown; }),
+              1);
   }
 }
 
