@@ -177,12 +177,16 @@ int GetStatus() { return g_slot.Percent(); }
 
 void StopConversion() { g_slot.RequestStop(); }
 
-int IsConversionPossible(const char* mp3Path) {
+int IsConversionPossible(const char* mp3Path) { return CheckMp3File(mp3Path) == kOk ? 1 : 0; }
+
+int CheckMp3File(const char* mp3Path) {
   try {
     Decoder decoder;
-    return decoder.Open(mp3Path) == kOk ? 1 : 0;
+    return decoder.Open(mp3Path);
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
   } catch (...) {
-    return 0;
+    return kDecoderInitFailed;
   }
 }
 

@@ -39,6 +39,11 @@ void StopConversion();
 // 1 when the file holds MPEG audio this decoder can decode, else 0.
 int IsConversionPossible(const char* mp3Path);
 
+// Why a file can or cannot be decoded: 0 (it can), 405 or 411 (the decoder itself cannot be set
+// up), 407 (the file cannot be opened), 429 (no decodable MPEG audio: empty, damaged or another
+// kind of file) or 412.
+int CheckMp3File(const char* mp3Path);
+
 // Bitrate in kbit/s: the frame bitrate of a constant-bitrate file, the average of a variable
 // one; 0 when the file cannot be read.
 int GetBitRateOfMp3File(const char* mp3Path);

@@ -4,6 +4,7 @@
 
 #include "ErrorMessage.h"
 #include "LameBitrates.h"
+#include "Mp3OpenCheck.h"
 #include "ResultCodes.h"
 #include "SettingsStore.h"
 #include "VendorPages.h"
@@ -12,7 +13,6 @@
 namespace arl {
 namespace {
 
-constexpr int kMsgMp3ComponentMissing = 229;
 constexpr int kMsgCodecCannotEncodeSource = 230;
 
 bool AcmSupports(const std::string& source, int bitrateKbps) {

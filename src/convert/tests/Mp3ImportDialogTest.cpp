@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
+#include "Mp3OpenCheck.h"
 #include "Mp3ToWaveForm.h"
 #include "Prompt.h"
 #include "QtTestApp.h"
@@ -17,6 +19,47 @@ bool MakeMp3(const std::string& path, int seconds) {
   const std::string cmd = "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=1000:duration=" +
                           std::to_string(seconds) + " -ac 2 -ar 44100 -c:a libmp3lame -b:a 128k '" + path + "'";
   return std::system(cmd.c_str()) == 0;
+}
+
+// Opening an MP3 for editing: with the decoder present, a file it cannot read gets the decoder's
+// own message about the file, never the offer to download a missing MP3 component (229).
+TEST(Mp3OpenCheck, DamagedFilesAreReportedAsUnreadableNotAsAMissingCodec) {
+  arltest::QtApp();
+  arltest::TempDir dir;
+  arl::ScriptedPrompts prompts;
+  const std::string good = dir.file("tone.mp3");
+  ASSERT_TRUE(MakeMp3(good, 1));
+  EXPECT_EQ(arl::CheckMp3ForOpening(good), 0);
+  EXPECT_TRUE(prompts.boxes().empty());
+
+  std::vector<uint8_t> random(4096);
+  uint32_t x = 99;
+  for (auto& b : random) {
+    x = x * 1664525u + 1013904223u;
+    b = static_cast<uint8_t>(x >> 24);
+  }
+  const std::string text = "This is a shopping list, not music.\nEggs\nMilk\n";
+  arltest::WriteBytes(dir.file("empty.mp3"), {});
+  arltest::WriteBytes(dir.file("random.mp3"), random);
+  arltest::WriteBytes(dir.file("text.mp3"), std::vector<uint8_t>(text.begin(), text.end()));
+  for (const char* name : {"empty.mp3", "random.mp3", "text.mp3"}) {
+    SCOPED_TRACE(name);
+    const size_t before = prompts.boxes().size();
+    const int shown = arl::CheckMp3ForOpening(dir.file(name));
+    EXPECT_NE(shown, 0);
+    EXPECT_NE(shown, arl::kMsgMp3ComponentMissing);
+    ASSERT_EQ(prompts.boxes().size(), before + 1);
+    const arl::MessageBoxRequest& box = prompts.boxes().back();
+    EXPECT_EQ(box.number, shown);
+    EXPECT_EQ(box.icon, arl::PromptIcon::Error);
+    EXPECT_NE(box.text.find("input file"), std::string::npos) << box.text;  // about the file itself
+    EXPECT_TRUE(prompts.urls().empty());
+  }
+  // A missing file is one the decoder cannot open.
+  const size_t before = prompts.boxes().size();
+  EXPECT_EQ(arl::CheckMp3ForOpening(dir.file("missing.mp3")), 327);
+  ASSERT_EQ(prompts.boxes().size(), before + 1);
+  EXPECT_NE(prompts.boxes().back().text.find("MP3 Input"), std::string::npos);
 }
 
 TEST(Mp3ImportDialog, DecodesUnderTheDialogAndReturnsZero) {
