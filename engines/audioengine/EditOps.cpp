@@ -73,6 +73,11 @@ uint64_t OutputBytes(const OutputPlan& plan) {
   return total;
 }
 
+// 0 when the WAV sizes can describe the plan's output.
+int CheckSize(const OutputPlan& plan) {
+  return OutputBytes(plan) > MaxWaveDataBytes(plan.format.blockAlign) ? kFileTooLarge : kOk;
+}
+
 // 0 when the folder of `path` has room for `bytes` more (or its free space cannot be read).
 int CheckRoom(const std::string& path, uint64_t bytes, int code) {
   const auto space = FreeDiskSpace(FolderOf(path));
@@ -277,6 +282,13 @@ void ReplaceClipboard(const std::string& path, const WaveFormat& format, uint32_
 // Starts the worker for `plans`; when `clipFrames` is set the first plan is the new clipboard.
 int Launch(EditHandle* handle, std::vector<OutputPlan> plans, bool toClipboard, uint32_t clipFrames) {
   if (handle == nullptr) return kEditNoMemory;
+  // A result the WAV sizes cannot describe is refused before anything is written.
+  for (const OutputPlan& plan : plans) {
+    if (CheckSize(plan) != kOk) {
+      if (toClipboard) ::unlink(plans.front().path.c_str());
+      return kFileTooLarge;
+    }
+  }
   *handle = StartEditProcess([plans = std::move(plans), toClipboard, clipFrames](EditContext& context) {
     const int code = RunPlans(context, plans);
     if (toClipboard) {
@@ -349,7 +361,8 @@ int CutOrCopy(const char* file, uint32_t start, uint32_t end, EditHandle* handle
 int LaunchSingle(EditHandle* handle, const SourcePtr& source, const char* output, OutputPlan plan) {
   plan.inPlace = !HasText(output);
   plan.path = plan.inPlace ? source->path : std::string(output);
-  const int code = CheckRoom(plan.path, OutputBytes(plan), kWriteFailed);
+  int code = CheckSize(plan);
+  if (code == kOk) code = CheckRoom(plan.path, OutputBytes(plan), kWriteFailed);
   if (code != kOk) return code;
   std::vector<OutputPlan> plans;
   plans.push_back(std::move(plan));
@@ -535,7 +548,7 @@ int AudioInsertSilence(const char* file, uint32_t position, int, EditHandle* han
   if (!HasText(output)) return kWriteFailed;
   const uint32_t align = source->format.blockAlign;
   const uint64_t frames = (uint64_t{lengthMs} * source->format.samplesPerSec + 500) / 1000;
-  if (frames + source->frames > UINT32_MAX) return kWriteFailed;
+  if (frames + source->frames > UINT32_MAX) return kFileTooLarge;
   OutputPlan plan;
   plan.format = source->format;
   plan.pieces.push_back({Piece::Copy, source, 0, uint64_t{position} * align, 0});
@@ -564,6 +577,7 @@ int AudioChangeFormat(const char* file, uint32_t rate, int bits, int channels, E
   plan.format = WaveFormat::Pcm(rate, static_cast<uint16_t>(bits), static_cast<uint16_t>(channels));
   plan.pieces.push_back({Piece::Convert, source, 0, source->dataBytes, 0});
   plan.path = output;
+  if (CheckSize(plan) != kOk) return kFileTooLarge;
   if (CheckRoom(plan.path, OutputBytes(plan), kWriteFailed) != kOk) return kWriteFailed;
   std::vector<OutputPlan> plans;
   plans.push_back(std::move(plan));

@@ -49,6 +49,9 @@ inline constexpr int kFileInUse = 319;
 inline constexpr int kNoClearSelection = 320;
 inline constexpr int kNoCropSelection = 321;
 inline constexpr int kBadTempPath = 322;
+// The result would be larger than a WAV file's 32-bit sizes can describe (nothing was changed);
+// a recording that reaches that size stops there with a complete file.
+inline constexpr int kFileTooLarge = 323;
 // Format change
 inline constexpr int kConvertCannotOpen = 350;
 inline constexpr int kConvertNotWave = 351;

@@ -179,6 +179,8 @@ void PulseConnection::CatchUpMonitor(pa_stream* stream) {
   SinkState sink;
   sink.loop = loop_;
   Wait(pa_context_get_sink_info_by_index(context_, monitor.sink, &SinkInfoCallback, &sink));
+  // The sink's latency already follows this stream's request here, but the block it renders
+  // was planned before: the restart is what makes the new latency count at once.
   if (sink.found && (sink.flags & PA_SINK_HARDWARE) == 0 && sink.driver.find("null-sink") != std::string::npos) {
     RestartSink(sink.name);
   }

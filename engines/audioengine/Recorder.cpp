@@ -1,5 +1,6 @@
 #include "Recorder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -42,6 +43,7 @@ void Recorder::Run() {
       return;
     }
     Store(buffer);
+    if (failure_ != 0) return;  // a full file or a failed write ends the recording
   }
   Drain(buffer);
 }
@@ -77,9 +79,18 @@ void Recorder::Store(std::vector<uint8_t>& buffer) {
   const PeakPair peaks = MeasurePeaks(buffer.data(), whole / align, spec_.bits, spec_.channels);
   left_ = peaks.left;
   right_ = peaks.right;
-  if (!paused_) {
-    if (out_ && failure_ == 0 && !out_->Append(buffer.data(), whole)) failure_ = kWriteFailed;
-    if (failure_ == 0) frames_ += static_cast<uint32_t>(whole / align);
+  if (!paused_ && failure_ == 0) {
+    std::size_t keep = whole;
+    if (out_) {
+      // The file stops where the WAV sizes end: what fits is kept, the recording ends there.
+      const uint64_t room = MaxWaveDataBytes(align) - std::min(out_->dataBytes(), MaxWaveDataBytes(align));
+      if (keep > room) {
+        keep = static_cast<std::size_t>(room);
+        failure_ = kFileTooLarge;
+      }
+      if (keep > 0 && !out_->Append(buffer.data(), keep)) failure_ = kWriteFailed;
+    }
+    if (failure_ != kWriteFailed) frames_ += static_cast<uint32_t>(keep / align);
   }
   buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(whole));
 }

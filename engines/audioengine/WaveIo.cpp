@@ -99,6 +99,20 @@ WaveOut::~WaveOut() {
   if (fd_ >= 0) Discard();
 }
 
+namespace {
+std::atomic<uint64_t> gDataLimit{0};
+}  // namespace
+
+uint64_t MaxWaveDataBytes(uint32_t blockAlign) {
+  // RIFF size = header after its first 8 bytes + data + a pad byte for an odd size.
+  uint64_t limit = 0xFFFFFFFFull - (kWaveHeaderBytes - 8) - 1;
+  const uint64_t lowered = gDataLimit.load();
+  if (lowered != 0 && lowered < limit) limit = lowered;
+  return blockAlign == 0 ? limit : limit / blockAlign * blockAlign;
+}
+
+void SetWaveDataLimit(uint64_t bytes) { gDataLimit = bytes; }
+
 bool WaveOut::Create(const std::string& path, const WaveFormat& format, bool atomic) {
   path_ = path;
   failed_ = false;

@@ -36,6 +36,12 @@ int OpenSourceWave(const std::string& path, SourceWave& wave);
 // Header bytes the program writes before the sample data (RIFF, 18-byte fmt, data).
 inline constexpr uint64_t kWaveHeaderBytes = 46;
 
+// The most sample bytes (whole frames of `blockAlign`) a file with the program's header can
+// hold: its RIFF size, data size and frame count are 32-bit.
+uint64_t MaxWaveDataBytes(uint32_t blockAlign);
+// Lowers that limit to `bytes` (tests); 0 restores the format's own.
+void SetWaveDataLimit(uint64_t bytes);
+
 class WaveOut {
  public:
   WaveOut() = default;

@@ -17,6 +17,7 @@
 #include "AudioTestSupport.h"
 #include "EngineCodes.h"
 #include "TestSupport.h"
+#include "WaveIo.h"
 
 using namespace arl::engine;
 using audiotest::Pcm;
@@ -166,6 +167,65 @@ TEST_F(EditOps, PasteAndClearWithoutOutputEditTheFileItself) {
     EXPECT_EQ(Result(F("w.wav"), src), src.data);
     EXPECT_EQ(Leftovers({"w.wav", "c.wav"}), std::vector<std::string>{});
   }
+}
+
+// A file whose header claims `dataBytes` of 16-bit stereo at 44.1 kHz, made sparse: the sizes
+// are real to every reader while the disk holds almost nothing.
+void WriteSparseWave(const std::string& path, uint32_t dataBytes) {
+  Pcm head{44100, 16, 2, {}};
+  std::vector<uint8_t> bytes = audiotest::WaveBytes(head);
+  const size_t header = bytes.size();
+  const uint32_t riff = static_cast<uint32_t>(header - 8 + dataBytes);
+  for (int i = 0; i < 4; ++i) {
+    bytes[4 + static_cast<size_t>(i)] = static_cast<uint8_t>(riff >> (8 * i));
+    bytes[header - 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(dataBytes >> (8 * i));
+  }
+  arltest::WriteBytes(path, bytes);
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(header + dataBytes)), 0);
+}
+
+// Nothing may make a file larger than its 32-bit sizes can say: the operation is refused with
+// its own code at once and the file, the clipboard and the folder stay as they were.
+TEST_F(EditOps, ResultsBeyondTheWaveSizesAreRefusedAndChangeNothing) {
+  // A real 4 GB case on a sparse file: an hour short of the limit plus a one-second clip.
+  const uint32_t nearLimit = 0xFFFFFFFFu - 64 - 44100u * 4 / 2;
+  WriteSparseWave(F("big.wav"), nearLimit / 4 * 4);
+  audiotest::WriteWave(F("second.wav"), audiotest::Noise(44100, 16, 2, 44100, 3));
+  const uintmax_t bigSize = std::filesystem::file_size(F("big.wav"));
+  EXPECT_EQ(RunOp([&](EditHandle* h) { return AudioPasteEx(F("big.wav").c_str(), 0, 1, h, 0, F("second.wav").c_str(), nullptr); }),
+            kFileTooLarge);
+  EXPECT_EQ(RunOp([&](EditHandle* h) { return AudioInsertSilence(F("big.wav").c_str(), 0, 1, h, 0, 1000, F("out.wav").c_str()); }),
+            kFileTooLarge);
+  EXPECT_EQ(std::filesystem::file_size(F("big.wav")), bigSize);
+  // A result that fits is still made: half a second of silence.
+  ASSERT_EQ(RunOp([&](EditHandle* h) { return AudioInsertSilence(F("second.wav").c_str(), 0, 1, h, 0, 500, F("out.wav").c_str()); }),
+            kOk);
+  std::filesystem::remove(F("out.wav"));
+  EXPECT_EQ(Leftovers({"big.wav", "second.wav"}), std::vector<std::string>{});
+  std::filesystem::remove(F("big.wav"));
+
+  // The same rule at a lowered limit, for every growing operation.
+  const Pcm src = audiotest::Noise(8000, 8, 1, 3000, 5);
+  const Pcm clip = audiotest::Noise(8000, 8, 1, 1001, 6);
+  audiotest::WriteWave(F("w.wav"), src);
+  audiotest::WriteWave(F("c.wav"), clip);
+  const std::vector<uint8_t> before = arltest::ReadBytes(F("w.wav"));
+  SetWaveDataLimit(4000);
+  EXPECT_EQ(RunOp([&](EditHandle* h) { return AudioPasteEx(F("w.wav").c_str(), 10, 1, h, 0, F("c.wav").c_str(), nullptr); }),
+            kFileTooLarge);
+  EXPECT_EQ(RunOp([&](EditHandle* h) { return AudioPasteEx(F("w.wav").c_str(), 10, 1, h, 0, F("c.wav").c_str(), F("o.wav").c_str()); }),
+            kFileTooLarge);
+  EXPECT_EQ(RunOp([&](EditHandle* h) { return AudioInsertSilence(F("w.wav").c_str(), 0, 1, h, 0, 126, F("o.wav").c_str()); }),
+            kFileTooLarge);
+  EXPECT_EQ(RunOp([&](EditHandle* h) { return AudioChangeFormat(F("w.wav").c_str(), 8000, 16, 1, h, 0, F("o.wav").c_str()); }),
+            kFileTooLarge);
+  // Up to the limit itself is fine: 1000 frames more make exactly 4000 bytes.
+  audiotest::WriteWave(F("c1000.wav"), audiotest::Noise(8000, 8, 1, 1000, 6));
+  EXPECT_EQ(RunOp([&](EditHandle* h) { return AudioPasteEx(F("w.wav").c_str(), 10, 1, h, 0, F("c1000.wav").c_str(), F("o.wav").c_str()); }),
+            kOk);
+  SetWaveDataLimit(0);
+  EXPECT_EQ(arltest::ReadBytes(F("w.wav")), before);
+  EXPECT_EQ(Leftovers({"w.wav", "c.wav", "c1000.wav", "o.wav", "second.wav"}), std::vector<std::string>{});
 }
 
 // Files of more than one 32 MB part: the parts are written side by side on several threads,

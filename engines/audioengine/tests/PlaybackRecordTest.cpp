@@ -7,12 +7,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "AudioEngine.h"
 #include "AudioTestSupport.h"
 #include "EngineCodes.h"
 #include "TestSupport.h"
+#include "WaveIo.h"
 
 using namespace arl::engine;
 using audiotest::Pcm;
@@ -268,6 +270,31 @@ TEST_F(ServerTest, RecordingKeepsEverythingUpToTheStop) {
     // The end of the file is the tone, not a cut-off block.
     EXPECT_NEAR(audiotest::ToneAmplitude(pcm, 0, 1000.0, pcm.frames() - 4410, 4410), 0.25, 0.02);
   }
+  audiotest::Reap(player);
+}
+
+// A recording that reaches the largest size a WAV file can say (lowered here to one second)
+// stops there: the file is complete and holds exactly what fits, and the stop reports why.
+TEST_F(ServerTest, RecordingStopsAtTheWaveSizeLimitWithACompleteFile) {
+  const Pcm tone = audiotest::Tone(44100, 16, 2, 1000.0, 0.25, 0, 20000);
+  audiotest::WriteWave(dir.file("tone.wav"), tone);
+  const int monitor = InputIndex("Monitor of arl_null");
+  ASSERT_GE(monitor, 0);
+  const pid_t player = PlayIntoSink(dir.file("tone.wav"));
+  std::this_thread::sleep_for(300ms);
+  SetWaveDataLimit(44100u * 4u);
+  const std::string file = dir.file("rec.wav");
+  ASSERT_EQ(AudioStartRecord(file.c_str(), 44100, 16, 2, monitor), kOk);
+  EXPECT_TRUE(audiotest::WaitFor([] { return AudioGetRecordPosition(1) >= 44100u; }, 5s));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(AudioGetRecordPosition(1), 44100u);  // nothing counted past the limit
+  EXPECT_EQ(AudioStopRecord(), kFileTooLarge);
+  SetWaveDataLimit(0);
+  Pcm pcm;
+  ASSERT_TRUE(audiotest::ReadWave(file, pcm));
+  EXPECT_EQ(pcm.frames(), 44100u);
+  EXPECT_EQ(std::filesystem::file_size(file), 46u + 44100u * 4u);
+  EXPECT_NEAR(audiotest::ToneAmplitude(pcm, 0, 1000.0, 44100 - 4410, 4410), 0.25, 0.02);
   audiotest::Reap(player);
 }
 

@@ -27,6 +27,7 @@ const Case kCases[] = {
     {"engine", arl::EngineCodeToMessage, 113, 112},
     {"engine", arl::EngineCodeToMessage, 311, 129},
     {"engine", arl::EngineCodeToMessage, 360, 440},
+    {"engine", arl::EngineCodeToMessage, 323, 491},  // a result beyond the WAV sizes
     {"engine", arl::EngineCodeToMessage, 111, 100},
     {"engine", arl::EngineCodeToMessage, -5, 100},
     // Mixer.
