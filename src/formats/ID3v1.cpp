@@ -16,8 +16,10 @@ std::string TrimRight(std::string s) {
   return s;
 }
 
+// A field ends at its first zero byte (what follows is left-over padding), then trailing blanks go.
 std::string Field(const uint8_t* p, std::size_t n) {
-  return TrimRight(std::string(reinterpret_cast<const char*>(p), n));
+  const auto* text = reinterpret_cast<const char*>(p);
+  return TrimRight(std::string(text, strnlen(text, n)));
 }
 
 std::string Limit(const std::string& v, std::size_t n) {

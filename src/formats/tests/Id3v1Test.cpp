@@ -67,6 +67,24 @@ TEST(Id3v1, VersionDetection) {
   }
 }
 
+// A field ends at its first zero: bytes after it are left-overs of an earlier, longer text.
+TEST(Id3v1, FieldsEndAtTheirFirstZero) {
+  Bytes tag = Tag("Short", "note", 0, 4, 17);
+  std::memcpy(tag.data() + 3 + 6, "garbage", 7);        // title "Short\0garbage"
+  std::memcpy(tag.data() + 33 + 7, "\0old artist", 11);  // artist "Artist \0\0old artist"
+  std::memcpy(tag.data() + 63 + 6, "junk", 4);           // album "Album\0junk"
+  std::memcpy(tag.data() + 97 + 5, "rest", 4);           // comment "note\0rest"
+  arltest::TempDir dir;
+  arltest::WriteBytes(dir.file("a.mp3"), WithAudio(tag));
+  TID3v1 t;
+  ASSERT_TRUE(t.ReadFromFile(dir.file("a.mp3")));
+  EXPECT_EQ(t.Title, "Short");
+  EXPECT_EQ(t.Artist, "Artist");
+  EXPECT_EQ(t.Album, "Album");
+  EXPECT_EQ(t.Comment, "note");
+  EXPECT_EQ(t.Track, 4);
+}
+
 TEST(Id3v1, FileWithoutTagAndShortFile) {
   arltest::TempDir dir;
   const auto plain = dir.file("plain.mp3");
