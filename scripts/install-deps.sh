@@ -24,7 +24,7 @@ PACKAGES=(
   # install checks (desktop entry, AppStream metainfo) and the Debian package
   desktop-file-utils appstream dpkg-dev
   # peer tools used by interoperability tests and benchmarks
-  sox ffmpeg mpg123 lame
+  sox ffmpeg mpg123 lame id3v2
   # display for screenshots and smoke tests
   xvfb xauth x11-utils imagemagick
 )

@@ -7,6 +7,7 @@
 #include "FileOps.h"
 #include "ID3v1.h"
 #include "Id3Sources.h"
+#include "Id3Text.h"
 #include "Riff.h"
 
 namespace arl {
@@ -14,7 +15,13 @@ namespace arl {
 namespace {
 
 constexpr std::size_t kSlots = 16;
-constexpr std::size_t kFrameTextBytes = 250;
+// Bytes of a frame read: room for the longest text kept in any encoding.
+constexpr std::size_t kFrameReadBytes = 1024;
+// Characters kept of a frame's text: what 250 bytes of an ISO-8859-1 frame hold (a comment's
+// language and terminator and a link's terminator take their share).
+constexpr std::size_t kFrameTextChars = 249;
+constexpr std::size_t kCommentChars = 245;
+constexpr std::size_t kLinkChars = 248;
 constexpr std::array<const char*, kSlots> kFrames34 = {"TIT2", "TPE1", "TALB", "TRCK", "TYER", "TCON",
                                                        "COMM", "TCOM", "TENC", "TCOP", "TLAN", "WXXX",
                                                        "TDRC", "TOPE", "TIT1", "TOAL"};
@@ -30,10 +37,24 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-// Removes everything up to and including the first zero byte (nothing when there is none).
-std::string AfterFirstZero(const std::string& s) {
-  const auto z = s.find('\0');
-  return z == std::string::npos ? s : s.substr(z + 1);
+// The text of a frame's payload (encoding byte first), as UTF-8: text frames hold the text;
+// comments an encoding, a language, a terminated description, then the text; user links an
+// encoding, a terminated description, then an ISO-8859-1 address.
+std::string FrameText(const uint8_t* payload, std::size_t size, Slot slot) {
+  if (size == 0) return {};
+  const uint8_t encoding = payload[0];
+  std::size_t at = 1;
+  if (slot == kComment) {
+    if (size < 4) return {};
+    at = 4;
+  }
+  if (slot == kComment || slot == kLink) {
+    std::size_t used = 0;
+    DecodeId3Text(payload + at, size - at, encoding, &used);
+    at += used;
+    if (slot == kLink) return Utf8Prefix(DecodeId3Text(payload + at, size - at, 0), kLinkChars);
+  }
+  return Utf8Prefix(DecodeId3Text(payload + at, size - at, encoding), slot == kComment ? kCommentChars : kFrameTextChars);
 }
 
 uint8_t TrackNumber(const std::string& text) {
@@ -125,16 +146,14 @@ bool TID3v2::ReadFromSource(Id3ByteSource& src) {
     } else {
       frameSize = SevenBitSize(fh + 4);
     }
-    char text[kFrameTextBytes] = {};
-    const std::size_t want = frameSize < kFrameTextBytes ? static_cast<std::size_t>(frameSize) : kFrameTextBytes;
-    if (want > 0) src.ReadAt(pos + headerBytes, text, want);
-    if (text[0] == 0) {
-      for (std::size_t i = 0; i < kSlots; ++i) {
-        if (std::memcmp(fh, ids[i], idBytes) == 0) {
-          slots[i].assign(text, kFrameTextBytes);
-          break;
-        }
-      }
+    for (std::size_t i = 0; i < kSlots; ++i) {
+      if (std::memcmp(fh, ids[i], idBytes) != 0) continue;
+      uint8_t payload[kFrameReadBytes] = {};
+      const std::size_t want = frameSize < kFrameReadBytes ? static_cast<std::size_t>(frameSize) : kFrameReadBytes;
+      const std::size_t got = want > 0 ? src.ReadAt(pos + headerBytes, payload, want) : 0;
+      const Slot slot = static_cast<Slot>(i);
+      slots[i] = FrameText(payload, got, slot == kComment || slot == kLink ? slot : kTitle);
+      break;
     }
     pos += headerBytes + frameSize;
   }
@@ -148,12 +167,12 @@ bool TID3v2::ReadFromSource(Id3ByteSource& src) {
   Album = pick(kAlbum, kAlbum2);
   Track = TrackNumber(Trim(slots[kTrack]));
   Year = Trim(slots[kYear]);
-  if (Year.empty()) Year = Trim(Trim(slots[kYear2]).substr(0, 4));
+  if (Year.empty()) Year = Trim(Utf8Prefix(Trim(slots[kYear2]), 4));
   std::string genre = slots[kGenre];
   if (const auto paren = genre.rfind(')'); paren != std::string::npos) genre = genre.substr(paren + 1);
   Genre = Trim(genre);
-  Comment = Trim(AfterFirstZero(slots[kComment].size() > 4 ? slots[kComment].substr(4) : std::string()));
-  Link = Trim(AfterFirstZero(slots[kLink].empty() ? std::string() : slots[kLink].substr(1)));
+  Comment = Trim(slots[kComment]);
+  Link = Trim(slots[kLink]);
   Composer = Trim(slots[kComposer]);
   Encoder = Trim(slots[kEncoder]);
   Copyright = Trim(slots[kCopyright]);
@@ -177,23 +196,57 @@ bool TID3v2::ReadFromFile(const std::string& fileName) {
 }
 
 std::vector<uint8_t> TID3v2::BuildTag(bool hasTag, uint64_t oldTagSize, bool* rewrite) const {
-  std::array<std::string, 12> slots;
-  slots[kTitle] = Title;
-  slots[kArtist] = Artist;
-  slots[kAlbum] = Album;
-  if (Track != 0) slots[kTrack] = std::to_string(Track);
-  slots[kYear] = Year;
-  slots[kGenre] = Genre;
-  if (!Comment.empty()) slots[kComment] = std::string("eng", 3) + '\0' + Comment;
-  slots[kComposer] = Composer;
-  slots[kEncoder] = Encoder;
-  slots[kCopyright] = Copyright;
-  slots[kLanguage] = Language;
-  if (!Link.empty()) slots[kLink] = std::string(1, '\0') + Link;
+  // Each frame's payload: its encoding byte and text (ISO-8859-1 when the text allows it, so such
+  // tags keep their exact bytes; UTF-16 with a byte-order mark otherwise).
+  std::array<std::vector<uint8_t>, 12> slots;
+  auto text = [](const std::string& value) {
+    if (value.empty()) return std::vector<uint8_t>{};
+    uint8_t encoding = 0;
+    std::vector<uint8_t> bytes = EncodeId3Text(value, false, encoding);
+    bytes.insert(bytes.begin(), encoding);
+    return bytes;
+  };
+  slots[kTitle] = text(Title);
+  slots[kArtist] = text(Artist);
+  slots[kAlbum] = text(Album);
+  if (Track != 0) slots[kTrack] = text(std::to_string(Track));
+  slots[kYear] = text(Year);
+  slots[kGenre] = text(Genre);
+  if (!Comment.empty()) {
+    uint8_t encoding = 0;
+    const std::vector<uint8_t> body = EncodeId3Text(Comment, false, encoding);
+    slots[kComment] = {encoding, 'e', 'n', 'g'};
+    const std::vector<uint8_t> description = EncodeId3TextAs("", encoding, true);
+    slots[kComment].insert(slots[kComment].end(), description.begin(), description.end());
+    slots[kComment].insert(slots[kComment].end(), body.begin(), body.end());
+  }
+  slots[kComposer] = text(Composer);
+  slots[kEncoder] = text(Encoder);
+  slots[kCopyright] = text(Copyright);
+  slots[kLanguage] = text(Language);
+  if (!Link.empty()) {
+    // An address is ISO-8859-1; one with characters beyond it is written with its non-ASCII
+    // UTF-8 bytes in %XX form.
+    std::string address;
+    if (!Utf8ToLatin1(Link, address)) {
+      address.clear();
+      static const char kHex[] = "0123456789ABCDEF";
+      for (const char c : Link) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b < 0x80) {
+          address.push_back(c);
+        } else {
+          address += {'%', kHex[b >> 4], kHex[b & 15]};
+        }
+      }
+    }
+    slots[kLink] = {0, 0};
+    slots[kLink].insert(slots[kLink].end(), address.begin(), address.end());
+  }
 
   uint64_t frameBytes = 10;
   for (const auto& s : slots)
-    if (!s.empty()) frameBytes += s.size() + 11;
+    if (!s.empty()) frameBytes += s.size() + 10;
   const bool needRewrite = !hasTag || oldTagSize < frameBytes || oldTagSize > kId3v2TagSize;
   if (rewrite) *rewrite = needRewrite;
   // Frames larger than the usual tag make a tag of exactly their size.
@@ -207,12 +260,12 @@ std::vector<uint8_t> TID3v2::BuildTag(bool hasTag, uint64_t oldTagSize, bool* re
   tag.insert(tag.end(), {'I', 'D', '3', 3, 0, 0});
   for (int shift = 21; shift >= 0; shift -= 7) tag.push_back(static_cast<uint8_t>((sizeField >> shift) & 0x7Fu));
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    const std::string& s = slots[i];
+    const std::vector<uint8_t>& s = slots[i];
     if (s.empty()) continue;
     tag.insert(tag.end(), kFrames34[i], kFrames34[i] + 4);
-    const uint64_t size = s.size() + 1;
+    const uint64_t size = s.size();
     for (int shift = 24; shift >= 0; shift -= 8) tag.push_back(static_cast<uint8_t>((size >> shift) & 0xFFu));
-    tag.insert(tag.end(), {0, 0, 0});
+    tag.insert(tag.end(), {0, 0});
     tag.insert(tag.end(), s.begin(), s.end());
   }
   tag.resize(static_cast<std::size_t>(frameBytes + padding), 0);
@@ -266,13 +319,13 @@ void TID3v2::SetLink(const std::string& v) { Link = Clean(v); }
 
 TID3v2 Id3v2FromId3v1(const TID3v1& v1) {
   TID3v2 t;
-  t.SetTitle(v1.Title);
-  t.SetArtist(v1.Artist);
-  t.SetAlbum(v1.Album);
+  t.SetTitle(Latin1ToUtf8(v1.Title));
+  t.SetArtist(Latin1ToUtf8(v1.Artist));
+  t.SetAlbum(Latin1ToUtf8(v1.Album));
   t.SetTrack(v1.Track);
-  t.SetYear(v1.Year);
-  t.SetGenre(v1.GetGenre());
-  t.SetComment(v1.Comment);
+  t.SetYear(Latin1ToUtf8(v1.Year));
+  t.SetGenre(Latin1ToUtf8(v1.GetGenre()));
+  t.SetComment(Latin1ToUtf8(v1.Comment));
   return t;
 }
 

@@ -1,5 +1,6 @@
-// ID3v2 song information: reads tags of versions 2.2, 2.3 and 2.4 (ISO-8859-1 text frames) and
-// writes version 2.3 with the twelve fields the program edits. Texts are ISO-8859-1 byte strings.
+// ID3v2 song information: reads tags of versions 2.2, 2.3 and 2.4 (text frames in any of their
+// encodings) and writes version 2.3 with the twelve fields the program edits. Texts are UTF-8;
+// they are written as ISO-8859-1 when they allow it, otherwise as UTF-16 with a byte-order mark.
 // The tag codec works on byte sources (memory, a file, or a window of a file such as the
 // contents of a WAV "id3 " chunk), so nothing goes through temporary files.
 #pragma once

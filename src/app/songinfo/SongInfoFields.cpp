@@ -1,7 +1,11 @@
 #include "SongInfoFields.h"
 
+#include <QString>
+
 #include <cctype>
 #include <limits>
+
+#include "Id3Text.h"
 
 namespace arl {
 
@@ -30,15 +34,38 @@ SongInfoFields SongInfoFieldsOf(const SongTags& tags, int currentYear) {
     f.link = v2->Link;
     f.copyright = v2->Copyright;
   } else if (const TID3v1* v1 = tags.id3v1.get()) {
-    f.title = v1->Title;
-    f.artist = v1->Artist;
-    f.album = v1->Album;
-    f.genre = v1->GetGenre();
-    f.year = v1->Year;
+    f.title = Latin1ToUtf8(v1->Title);
+    f.artist = Latin1ToUtf8(v1->Artist);
+    f.album = Latin1ToUtf8(v1->Album);
+    f.genre = Latin1ToUtf8(v1->GetGenre());
+    f.year = Latin1ToUtf8(v1->Year);
     f.track = std::to_string(v1->Track);
-    f.comment = v1->Comment;
+    f.comment = Latin1ToUtf8(v1->Comment);
   }
   return f;
+}
+
+std::string ClosestLatin1(const std::string& utf8) {
+  const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  QByteArray out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()
+                           ? QChar::surrogateToUcs4(text[i], text[i + 1])
+                           : text[i].unicode();
+    if (c > 0xFFFF) ++i;
+    if (c <= 0xFF) {
+      out.append(static_cast<char>(c));
+      continue;
+    }
+    // The character's compatibility decomposition without its marks ("\u0141" has none: "?").
+    const QString decomposed = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
+    QByteArray base;
+    for (const QChar d : decomposed) {
+      if (d.unicode() <= 0xFF && d.category() != QChar::Mark_NonSpacing) base.append(static_cast<char>(d.unicode()));
+    }
+    out.append(base.isEmpty() ? QByteArray("?") : base);
+  }
+  return std::string(out.constData(), static_cast<std::size_t>(out.size()));
 }
 
 SongInfoLimits SongInfoLimitsFor(SongTagKind kind) {
@@ -81,12 +108,12 @@ uint8_t Id3v1GenreIndexOf(const std::string& genre) {
 void StoreSongInfoFields(SongTags& tags, const SongInfoFields& f, uint8_t track) {
   if (!tags.id3v2 && tags.id3v1) {
     TID3v1& v1 = *tags.id3v1;
-    v1.SetTitle(f.title);
-    v1.SetArtist(f.artist);
-    v1.SetAlbum(f.album);
-    v1.SetComment(f.comment);
+    v1.SetTitle(ClosestLatin1(f.title));
+    v1.SetArtist(ClosestLatin1(f.artist));
+    v1.SetAlbum(ClosestLatin1(f.album));
+    v1.SetComment(ClosestLatin1(f.comment));
     v1.SetGenreID(Id3v1GenreIndexOf(f.genre));
-    v1.SetYear(f.year);
+    v1.SetYear(ClosestLatin1(f.year));
     v1.SetTrack(track);
     return;
   }

@@ -15,6 +15,7 @@ enum class SongTagKind { None, Id3v1, Id3v2 };
 SongTagKind EditedTagKind(const SongTags& tags);
 
 // The dialog's fields as ISO-8859-1 texts.
+// The texts are UTF-8.
 struct SongInfoFields {
   std::string title, artist, album, genre, language, comment, track, year, link, copyright, composer;
 };
@@ -23,7 +24,7 @@ struct SongInfoFields {
 // year, track "1") overwritten by the edited object's values.
 SongInfoFields SongInfoFieldsOf(const SongTags& tags, int currentYear);
 
-// The longest text each field takes (characters = bytes in ISO-8859-1). An ID3v1 tag holds 30
+// The longest text each field takes, in characters. An ID3v1 tag holds 30
 // characters per text and 4 for the year; an ID3v2 frame is read back with at most 250 bytes of
 // data, so its text (after the encoding byte, and for the comment the language and empty
 // description, for the link the empty description) is limited to what reads back whole.
@@ -31,6 +32,10 @@ struct SongInfoLimits {
   int title, artist, album, genre, language, comment, year, link, copyright, composer;
 };
 SongInfoLimits SongInfoLimitsFor(SongTagKind kind);
+
+// The closest ISO-8859-1 form of a UTF-8 text, for an ID3v1 tag: characters beyond it lose their
+// accents and marks ("\u0107" becomes "c", "\uFB01" "fi"); one with no such form becomes "?".
+std::string ClosestLatin1(const std::string& utf8);
 
 // The highest track number a tag stores (one byte).
 inline constexpr int kMaxTrackNumber = 255;

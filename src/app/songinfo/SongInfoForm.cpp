@@ -18,17 +18,12 @@
 
 namespace {
 
-QString FromLatin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+// The fields' texts are UTF-8.
+QString FromText(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-std::string ToLatin1(const QString& s) {
-  const QByteArray bytes = s.toLatin1();
+std::string ToText(const QString& s) {
+  const QByteArray bytes = s.toUtf8();
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-bool Latin1Only(const QString& s) {
-  for (const QChar c : s)
-    if (c.unicode() > 0xFF) return false;
-  return true;
 }
 
 constexpr int kHelpContext = 58;
@@ -150,23 +145,23 @@ void TSongInfoForm::Prepare(const std::string& filePath, arl::SongTags& tags, in
     e->clear();
   genreComboBox->clear();
   for (int i = 0; i < arl::kId3v1GenreCount; ++i)
-    genreComboBox->addItem(FromLatin1(arl::Id3v1GenreName(static_cast<unsigned>(i))));
+    genreComboBox->addItem(FromText(arl::Id3v1GenreName(static_cast<unsigned>(i))));
   ApplyLimits();
 
   const arl::SongInfoFields f = arl::SongInfoFieldsOf(tags, QDate::currentDate().year());
-  titleEdit->setText(FromLatin1(f.title));
-  artistEdit->setText(FromLatin1(f.artist));
-  albumEdit->setText(FromLatin1(f.album));
-  const int genreIndex = genreComboBox->findText(FromLatin1(f.genre), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  titleEdit->setText(FromText(f.title));
+  artistEdit->setText(FromText(f.artist));
+  albumEdit->setText(FromText(f.album));
+  const int genreIndex = genreComboBox->findText(FromText(f.genre), Qt::MatchFixedString | Qt::MatchCaseSensitive);
   genreComboBox->setCurrentIndex(genreIndex);
-  genreComboBox->setEditText(FromLatin1(f.genre));
-  yearEdit->setText(FromLatin1(f.year));
-  trackNoEdit->setText(FromLatin1(f.track));
-  commentEdit->setText(FromLatin1(f.comment));
-  composerEdit->setText(FromLatin1(f.composer));
-  languageEdit->setText(FromLatin1(f.language));
-  linkEdit->setText(FromLatin1(f.link));
-  copyrightEdit->setText(FromLatin1(f.copyright));
+  genreComboBox->setEditText(FromText(f.genre));
+  yearEdit->setText(FromText(f.year));
+  trackNoEdit->setText(FromText(f.track));
+  commentEdit->setText(FromText(f.comment));
+  composerEdit->setText(FromText(f.composer));
+  languageEdit->setText(FromText(f.language));
+  linkEdit->setText(FromText(f.link));
+  copyrightEdit->setText(FromText(f.copyright));
 
   titleEdit->setFocus();
   modified_ = false;
@@ -200,12 +195,12 @@ void TSongInfoForm::TextChanged() {
 
 void TSongInfoForm::TrackNoChanged() {
   if (filling_) return;
-  if (!arl::ParseTrackNumber(ToLatin1(trackNoEdit->text())))
+  if (!arl::ParseTrackNumber(ToText(trackNoEdit->text())))
     arl::ShowText(kInvalidTrackWhileEditing, arl::kAppTitle, arl::PromptIcon::Error);
 }
 
 void TSongInfoForm::StepTrack(int delta) {
-  const auto value = arl::ParseTrackNumber(ToLatin1(trackNoEdit->text()));
+  const auto value = arl::ParseTrackNumber(ToText(trackNoEdit->text()));
   if (!value) {
     arl::ShowText(kInvalidTrackWhileEditing, arl::kAppTitle, arl::PromptIcon::Error);
     return;
@@ -226,45 +221,27 @@ bool TSongInfoForm::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-QWidget* TSongInfoForm::FieldOutsideLatin1() const {
-  const std::pair<QWidget*, QString> fields[] = {
-      {titleEdit, titleEdit->text()},         {artistEdit, artistEdit->text()},
-      {albumEdit, albumEdit->text()},         {genreComboBox, genreComboBox->currentText()},
-      {languageEdit, languageEdit->text()},   {commentEdit, commentEdit->text()},
-      {yearEdit, yearEdit->text()},           {linkEdit, linkEdit->text()},
-      {copyrightEdit, copyrightEdit->text()}, {composerEdit, composerEdit->text()}};
-  for (const auto& [widget, text] : fields)
-    if (widget->isEnabled() && !Latin1Only(text)) return widget;
-  return nullptr;
-}
-
 arl::SongInfoFields TSongInfoForm::Fields() const {
   arl::SongInfoFields f;
-  f.title = ToLatin1(titleEdit->text());
-  f.artist = ToLatin1(artistEdit->text());
-  f.album = ToLatin1(albumEdit->text());
-  f.genre = ToLatin1(genreComboBox->currentText());
-  f.language = ToLatin1(languageEdit->text());
-  f.comment = ToLatin1(commentEdit->text());
-  f.track = ToLatin1(trackNoEdit->text());
-  f.year = ToLatin1(yearEdit->text());
-  f.link = ToLatin1(linkEdit->text());
-  f.copyright = ToLatin1(copyrightEdit->text());
-  f.composer = ToLatin1(composerEdit->text());
+  f.title = ToText(titleEdit->text());
+  f.artist = ToText(artistEdit->text());
+  f.album = ToText(albumEdit->text());
+  f.genre = ToText(genreComboBox->currentText());
+  f.language = ToText(languageEdit->text());
+  f.comment = ToText(commentEdit->text());
+  f.track = ToText(trackNoEdit->text());
+  f.year = ToText(yearEdit->text());
+  f.link = ToText(linkEdit->text());
+  f.copyright = ToText(copyrightEdit->text());
+  f.composer = ToText(composerEdit->text());
   return f;
 }
 
 void TSongInfoForm::Button1Click() {
-  const auto track = arl::ParseTrackNumber(ToLatin1(trackNoEdit->text()));
+  const auto track = arl::ParseTrackNumber(ToText(trackNoEdit->text()));
   if (!track) {
     arl::ShowText(kInvalidTrackOnOk, arl::kAppTitle, arl::PromptIcon::Error);
     trackNoEdit->setFocus();
-    return;
-  }
-  if (QWidget* field = FieldOutsideLatin1()) {
-    arl::ShowText(kSongInfoNotLatin1, arl::kAppTitle, arl::PromptIcon::Error);
-    field->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
     return;
   }
   if (!tags_) {

@@ -61,8 +61,6 @@ class TSongInfoForm : public QDialog {
   void StepTrack(int delta);
   void TextChanged();
   void ApplyLimits();
-  // The first enabled field whose text has a character ISO-8859-1 cannot hold, or nullptr.
-  QWidget* FieldOutsideLatin1() const;
   arl::SongInfoFields Fields() const;
 
   arl::SongTags* tags_ = nullptr;
@@ -75,6 +73,3 @@ class TSongInfoForm : public QDialog {
 // The error boxes of the dialog.
 inline constexpr const char* kInvalidTrackWhileEditing = "Error: Invalid Track No.";
 inline constexpr const char* kInvalidTrackOnOk = "Error: Invalid Track No.!";
-inline constexpr const char* kSongInfoNotLatin1 =
-    "Error: Song information can only hold Western European (ISO-8859-1) characters. Please change the "
-    "highlighted text.";

@@ -6,23 +6,17 @@
 
 namespace {
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && static_cast<uint8_t>(s.back()) <= 32) s.pop_back();
-  return s;
-}
-
-// `saved` is what reading back the saved tag gave for the fields of `original`. A frame is read up
-// to 250 bytes, so a comment read without a description terminator (up to 246 characters) comes
-// back as at most 245, a link as at most 248; a genre holding ")" loses what precedes it.
+// `saved` is what reading back the saved tag gave for the fields of `original`. Every text read
+// is cut to what a frame of the written kind holds whole (249 characters, a comment 245, a link
+// 248) and written in an encoding that holds it, so it reads back exactly; only a genre holding
+// ")" loses what precedes it.
 bool SameFields(const arl::TID3v2& original, const arl::TID3v2& saved, bool exact) {
   const auto& a = original;
   const auto& b = saved;
-  const bool comment = exact ? a.Comment == b.Comment : TrimRight(a.Comment.substr(0, 245)) == b.Comment;
-  const bool link = exact ? a.Link == b.Link : TrimRight(a.Link.substr(0, 248)) == b.Link;
   const bool genre = a.Genre == b.Genre || (!exact && a.Genre.find(')') != std::string::npos);
   return a.Title == b.Title && a.Artist == b.Artist && a.Album == b.Album && a.Track == b.Track &&
-         a.Year == b.Year && comment && a.Composer == b.Composer && a.Encoder == b.Encoder &&
-         a.Copyright == b.Copyright && a.Language == b.Language && link && genre;
+         a.Year == b.Year && a.Comment == b.Comment && a.Composer == b.Composer && a.Encoder == b.Encoder &&
+         a.Copyright == b.Copyright && a.Language == b.Language && a.Link == b.Link && genre;
 }
 
 }  // namespace

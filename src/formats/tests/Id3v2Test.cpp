@@ -71,12 +71,43 @@ TID3v2 Parse(const Bytes& b) {
 
 }  // namespace
 
-TEST(Id3v2Read, Utf16TitleFallsBackToIsoTit1) {
+TEST(Id3v2Read, Utf16TitleIsReadBeforeTheGroupingFallback) {
   Bytes utf16{1, 0xFF, 0xFE, 'X', 0, 'Y', 0};
   const TID3v2 t = Parse(Cat(Tag(3, {Frame(3, "TIT2", utf16), Frame(3, "TIT1", Text(0, "Grouping"))}), Audio(50)));
   EXPECT_TRUE(t.Exists);
   EXPECT_EQ(t.VersionID, 3);
-  EXPECT_EQ(t.Title, "Grouping");
+  EXPECT_EQ(t.Title, "XY");
+}
+
+// Every text frame is read by its encoding byte; texts come out as UTF-8.
+TEST(Id3v2Read, EveryTextEncoding) {
+  struct Case {
+    const char* name;
+    int version;
+    Bytes body;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"ISO-8859-1", 3, {0, 'C', 0xE9, 'l', 'i', 'n', 'e'}, "C\xC3\xA9line"},
+      {"UTF-16 little-endian BOM", 3, {1, 0xFF, 0xFE, 0x1F, 0x04, 0x40, 0x04, 0x38, 0x04}, "\xD0\x9F\xD1\x80\xD0\xB8"},
+      {"UTF-16 big-endian BOM", 3, {1, 0xFE, 0xFF, 0x04, 0x1F, 0x04, 0x40}, "\xD0\x9F\xD1\x80"},
+      {"UTF-16 terminated", 3, {1, 0xFF, 0xFE, 'A', 0, 0, 0, 'B', 0}, "A"},
+      {"UTF-16 surrogate pair", 3, {1, 0xFF, 0xFE, 0x3D, 0xD8, 0xB5, 0xDC}, "\xF0\x9F\x92\xB5"},
+      {"UTF-16BE", 4, {2, 0x65, 0xE5, 0x67, 0x2C}, "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {"UTF-8", 4, {3, 'Z', 0xC3, 0xBC, 'r', 'i', 'c', 'h'}, "Z\xC3\xBCrich"},
+      {"UTF-8 invalid byte", 4, {3, 'a', 0xFF, 'b'}, "a\xEF\xBF\xBD" "b"},
+      {"UTF-8 first of several values", 4, {3, 'O', 'n', 'e', 0, 'T', 'w', 'o'}, "One"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Parse(Cat(Tag(c.version, {Frame(c.version, "TIT2", c.body)}), Audio(20))).Title, c.expected);
+  }
+  // A comment's and a link's description end by their encoding's terminator.
+  const Bytes comm{1, 'e', 'n', 'g', 0xFF, 0xFE, 'd', 0, 0, 0, 0xFF, 0xFE, 0xAC, 0x20, '5', 0};
+  const Bytes wxxx{1, 0xFF, 0xFE, 'h', 0, 0, 0, 'h', 't', 't', 'p', ':', '/', '/', 'x'};
+  const TID3v2 t = Parse(Cat(Tag(3, {Frame(3, "COMM", comm), Frame(3, "WXXX", wxxx)}), Audio(20)));
+  EXPECT_EQ(t.Comment, "\xE2\x82\xAC" "5");
+  EXPECT_EQ(t.Link, "http://x");
 }
 
 TEST(Id3v2Read, LongCommentIsCutAndLaterTitleStillFound) {
@@ -134,7 +165,7 @@ TEST(Id3v2Read, FieldRules) {
       {"v2.2 title", 2, {Frame(2, "TT2", Text(0, "Old"))}, &TID3v2::Title, "Old"},
       {"v2.2 year fallback TOR", 2, {Frame(2, "TOR", Text(0, "19871231"))}, &TID3v2::Year, "1987"},
       {"v2.2 artist fallback TOA", 2, {Frame(2, "TOA", Text(0, "Oa"))}, &TID3v2::Artist, "Oa"},
-      {"utf8 skipped", 4, {Frame(4, "TIT2", Text(3, "Utf"))}, &TID3v2::Title, ""},
+      {"utf8 read", 4, {Frame(4, "TIT2", Text(3, "Utf"))}, &TID3v2::Title, "Utf"},
       {"unknown frame skipped", 3, {Frame(3, "TXXX", Text(0, "x")), Frame(3, "TIT2", Text(0, "T"))}, &TID3v2::Title, "T"},
   };
   for (const auto& c : cases) {

@@ -241,3 +241,76 @@ TEST(PeerTools, FfmpegTagsAreReadByUs) {
   EXPECT_EQ(before, after);
   EXPECT_EQ(RunText("ffprobe -v error -show_entries format_tags=title -of default=nw=1:nk=1 " + Quote(mp3)), "Changed");
 }
+
+// Tags written by the peers in every text encoding they use are read as the texts they hold:
+// ffmpeg (ID3v2.4 UTF-8 and ID3v2.3 UTF-16), lame (UTF-16 with --id3v2-utf16) and id3v2.
+TEST(PeerTools, PeerTagsInEveryEncodingAreReadByUs) {
+  if (!HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg not installed";
+  arltest::TempDir dir;
+  const auto in = dir.file("in.wav");
+  ASSERT_TRUE(WriteWave(in, 44100, 16, 2, Sine16Stereo(44100)));
+  const std::string title = "\xD0\x9C\xD1\x83\xD0\xB7\xD1\x8B\xD0\xBA\xD0\xB0 \xE6\x97\xA5\xE6\x9C\xAC";
+  const std::string artist = "Bj\xC3\xB6rk";
+  for (const int version : {3, 4}) {
+    SCOPED_TRACE(version);
+    const auto mp3 = dir.file("ff" + std::to_string(version) + ".mp3");
+    RunText("ffmpeg -nostdin -hide_banner -loglevel error -i " + Quote(in) + " -metadata title=" + Quote(title) +
+            " -metadata artist=" + Quote(artist) + " -id3v2_version " + std::to_string(version) + " -y " + Quote(mp3));
+    TID3v2 t;
+    ASSERT_TRUE(t.ReadFromFile(mp3));
+    EXPECT_EQ(t.VersionID, version);
+    EXPECT_EQ(t.Title, title);
+    EXPECT_EQ(t.Artist, artist);
+  }
+  if (HaveTool("lame")) {
+    const auto mp3 = dir.file("lame.mp3");
+    RunText("lame --quiet --id3v2-only --id3v2-utf16 --tt " + Quote(title) + " --ta " + Quote(artist) + " " + Quote(in) +
+            " " + Quote(mp3));
+    TID3v2 t;
+    ASSERT_TRUE(t.ReadFromFile(mp3));
+    EXPECT_EQ(t.Title, title);
+    EXPECT_EQ(t.Artist, artist);
+  }
+  if (HaveTool("id3v2")) {
+    const auto mp3 = dir.file("id3v2.mp3");
+    RunText("ffmpeg -nostdin -hide_banner -loglevel error -i " + Quote(in) + " -id3v2_version 0 -y " + Quote(mp3));
+    RunText("id3v2 --id3v2-only -t " + Quote("Caf\xC3\xA9") + " -a " + Quote(artist) + " -c " + Quote("Gr\xC3\xBC\xC3\x9F") + " " +
+            Quote(mp3));
+    TID3v2 t;
+    ASSERT_TRUE(t.ReadFromFile(mp3));
+    EXPECT_EQ(t.Title, "Caf\xC3\xA9");
+    EXPECT_EQ(t.Artist, artist);
+    EXPECT_EQ(t.Comment, "Gr\xC3\xBC\xC3\x9F");
+  }
+}
+
+// A text beyond Latin-1 is written as UTF-16 with a byte-order mark, which the peers read; a
+// Latin-1 text keeps its exact ISO-8859-1 bytes.
+TEST(PeerTools, OurUnicodeTagsAreReadByFfprobe) {
+  if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg or ffprobe not installed";
+  arltest::TempDir dir;
+  const auto mp3 = dir.file("a.mp3");
+  RunText("ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i sine=duration=0.5 -id3v2_version 0 -y " + Quote(mp3));
+  const std::string title = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x8E\xB5";
+  TID3v2 t;
+  t.SetTitle(title);
+  t.SetArtist("Bj\xC3\xB6rk");
+  t.SetComment("\xE2\x82\xAC 5");
+  ASSERT_TRUE(t.SaveToFile(mp3));
+  EXPECT_EQ(RunText("ffprobe -v error -show_entries format_tags=title -of default=nw=1:nk=1 " + Quote(mp3)), title);
+  EXPECT_EQ(RunText("ffprobe -v error -show_entries format_tags=artist -of default=nw=1:nk=1 " + Quote(mp3)),
+            "Bj\xC3\xB6rk");
+  const Bytes bytes = arltest::ReadBytes(mp3);
+  ASSERT_GT(bytes.size(), 40u);
+  EXPECT_EQ(bytes[3], 3);  // ID3v2.3
+  const std::string all(bytes.begin(), bytes.end());
+  // TPE1 in ISO-8859-1: encoding 0 and the byte 0xF6.
+  EXPECT_NE(all.find(std::string("TPE1\0\0\0\x06\0\0\0Bj\xF6rk", 16)), std::string::npos);
+  // TIT2 in UTF-16 with its byte-order mark.
+  EXPECT_NE(all.find(std::string("TIT2\0\0\0\x0F\0\0\x01\xFF\xFE\xE5\x65", 15)), std::string::npos);
+  TID3v2 back;
+  ASSERT_TRUE(back.ReadFromFile(mp3));
+  EXPECT_EQ(back.Title, title);
+  EXPECT_EQ(back.Comment, "\xE2\x82\xAC 5");
+}
+

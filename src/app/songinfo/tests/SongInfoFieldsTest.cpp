@@ -37,6 +37,33 @@ TEST(SongInfoFields, ModificationStateAfterOk) {
     EXPECT_EQ(ModificationStateAfterSongInfo(c[0], c[1] != 0), c[2]) << c[0] << ' ' << c[1];
 }
 
+// An ID3v1 tag holds ISO-8859-1: its texts are shown as UTF-8 and a text beyond Latin-1 is stored
+// in its closest Latin-1 form.
+TEST(SongInfoFields, Id3v1TextsGoBetweenLatin1AndUtf8) {
+  const struct {
+    const char* utf8;
+    const char* latin1;
+  } cases[] = {
+      {"Caf\xC3\xA9", "Caf\xE9"},                  // Latin-1 stays exactly
+      {"Dvo\xC5\x99\xC3\xA1k", "Dvor\xE1k"},        // r-caron loses its mark
+      {"\xC4\x86" "evapi", "Cevapi"},                // C-acute
+      {"\xEF\xAC\x81ne", "fine"},                    // the fi ligature
+      {"\xE6\x97\xA5 x", "? x"},                     // no Latin-1 form
+      {"\xF0\x9F\x8E\xB5!", "?!"},                   // beyond the BMP
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClosestLatin1(c.utf8), c.latin1) << c.utf8;
+
+  SongTags tags;
+  tags.id3v1 = std::make_unique<TID3v1>();
+  tags.id3v1->SetTitle("Caf\xE9");
+  SongInfoFields f = SongInfoFieldsOf(tags, 2020);
+  EXPECT_EQ(f.title, "Caf\xC3\xA9");
+  f.artist = "Dvo\xC5\x99\xC3\xA1k";
+  StoreSongInfoFields(tags, f, 1);
+  EXPECT_EQ(tags.id3v1->Title, "Caf\xE9");
+  EXPECT_EQ(tags.id3v1->Artist, "Dvor\xE1k");
+}
+
 TEST(SongInfoFields, ShownFieldsFollowTheEditedObject) {
   SongTags none;
   SongInfoFields f = SongInfoFieldsOf(none, 2026);

@@ -234,7 +234,8 @@ TEST_F(SongInfoFormTest, TrackNumberEditingAndStepping) {
   EXPECT_EQ(state, 2);
 }
 
-TEST_F(SongInfoFormTest, TextsOutsideLatin1AreRefusedAndLatin1TextsAreStoredAsSuch) {
+// Any text is taken: the fields are stored as UTF-8, whatever characters they hold.
+TEST_F(SongInfoFormTest, TextsBeyondLatin1AreTakenAsTheyAre) {
   SongTags tags;
   int state = 2;
   form_.Prepare("a.wav", tags, state);
@@ -242,22 +243,17 @@ TEST_F(SongInfoFormTest, TextsOutsideLatin1AreRefusedAndLatin1TextsAreStoredAsSu
   Type(form_.titleEdit, QString::fromUtf8("Caf\xC3\xA9"));
   Type(form_.composerEdit, QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC"));  // two CJK characters
   form_.Button1->click();
-  ASSERT_EQ(prompts_.boxes().size(), 1u);
-  EXPECT_EQ(prompts_.boxes()[0].icon, PromptIcon::Error);
-  EXPECT_NE(prompts_.boxes()[0].text.find("ISO-8859-1"), std::string::npos);
-  EXPECT_TRUE(form_.isVisible());
-  EXPECT_TRUE(tags.empty());
-  EXPECT_EQ(state, 2);
-  Type(form_.composerEdit, "Composer");
-  form_.Button1->click();
+  EXPECT_TRUE(prompts_.boxes().empty());
   EXPECT_FALSE(form_.isVisible());
   ASSERT_TRUE(tags.id3v2);
-  EXPECT_EQ(tags.id3v2->Title, "Caf\xE9");
+  EXPECT_EQ(tags.id3v2->Title, "Caf\xC3\xA9");
+  EXPECT_EQ(tags.id3v2->Composer, "\xE6\x97\xA5\xE6\x9C\xAC");
   EXPECT_EQ(state, 1);
 
-  // Shown again, the ISO-8859-1 bytes read as the same characters.
+  // Shown again, the texts read as the same characters.
   form_.Prepare("a.wav", tags, state);
   EXPECT_EQ(form_.titleEdit->text(), QString::fromUtf8("Caf\xC3\xA9"));
+  EXPECT_EQ(form_.composerEdit->text(), QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC"));
 }
 
 TEST_F(SongInfoFormTest, HelpAndTheModalRun) {
@@ -294,7 +290,7 @@ class SongInfoRoundTrip : public SongInfoFormTest {
     Type(form_.composerEdit, "Composer");
   }
   static void ExpectFilled(const TID3v2& t) {
-    EXPECT_EQ(t.Title, "T\xEDtulo");
+    EXPECT_EQ(t.Title, "T\xC3\xADtulo");
     EXPECT_EQ(t.Artist, "Artist");
     EXPECT_EQ(t.Album, "Album");
     EXPECT_EQ(t.Genre, "Chamber Pop");

@@ -16,7 +16,7 @@ namespace {
 
 TID3v2 SampleV2() {
   TID3v2 t;
-  t.SetTitle("Caf\xE9 Song");  // ISO-8859-1 e-acute
+  t.SetTitle("Caf\xC3\xA9 Song");  // e-acute: written as ISO-8859-1
   t.SetArtist("The Band");
   t.SetAlbum("First Album");
   t.SetTrack(7);
@@ -78,10 +78,10 @@ TEST_F(SongTagsTest, OpeningReadsId3v2FirstThenId3v1ForMp3AndTheChunkForWave) {
     bool v2, v1;
     std::string title;
   } cases[] = {
-      {both, kSongFileMp3, true, false, "Caf\xE9 Song"},
+      {both, kSongFileMp3, true, false, "Caf\xC3\xA9 Song"},
       {v1only, kSongFileMp3, false, true, "Old Title"},
       {none, kSongFileMp3, false, false, ""},
-      {tagged, kSongFileWav, true, false, "Caf\xE9 Song"},
+      {tagged, kSongFileWav, true, false, "Caf\xC3\xA9 Song"},
       {wav_, kSongFileWav, false, false, ""},  // no id3 chunk: 481, no song information
       {dir_.file("missing.mp3"), kSongFileMp3, false, false, ""},
       {dir_.file("missing.wav"), kSongFileWav, false, false, ""},
