@@ -20,6 +20,8 @@
 #include "ResultCodes.h"
 #include "SettingsEngine.h"
 #include "SingleInstance.h"
+#include "TempFiles.h"
+#include "TermSignal.h"
 #include "TraceLog.h"
 #include "widgets/ARL32CoolForm.h"
 
@@ -95,13 +97,23 @@ int RunProgram(int argc, char** argv) {
   EngineSettingsBackend settingsEngine;
   PreferencesLogic preferences(settingsEngine);
   preferences.Create();
-  mainForm.Documents()->SetWorkFolder(preferences.GetTempFolder());
+  // The only instance: temporary files of earlier runs that ended without cleaning up (a crash, a
+  // kill) are removed; their names tell the process that made them.
+  const std::string workFolder = preferences.GetTempFolder();
+  const int stale = RemoveStaleTempFiles(workFolder, kTempPrefixEditor);
+  if (stale > 0) Trace("removed stale temporary files " + std::to_string(stale));
+  mainForm.Documents()->SetWorkFolder(workFolder);
   mainForm.Transport()->SetPreferences(&preferences);
   TCDBurnForm burnForm;
   TCDRipForm ripForm;
   mainForm.SetWindows(&ripForm, &burnForm);
   server.SetReceiver([&mainForm](std::unique_ptr<ParamBlock> block) { return mainForm.ReceiveHandOver(std::move(block)); });
   mainForm.LateInitialisation();
+  // SIGTERM closes the program as File > Exit does (files closed, their temporary files removed).
+  TTermSignal term([&mainForm] {
+    Trace("terminate requested");
+    mainForm.close();
+  });
   mainForm.show();
   // Once the loop has run with the window up (its first paint done), it counts as shown.
   QTimer::singleShot(0, [] { Trace("shown"); });

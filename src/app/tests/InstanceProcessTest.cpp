@@ -9,11 +9,16 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "AppBusy.h"
 #include "CDBurnForm.h"
@@ -283,4 +288,54 @@ TEST_F(BusyFirstTest, ModalDialogOpenRefusesTheHandOver) {
   EXPECT_FALSE(arl::AppBusy());  // the dialog's command cleared it on its way out
 }
 
+// Temporary files of a run that ended without cleaning up go when the next first instance starts
+// (only those whose process has ended); SIGTERM then closes the program as File > Exit does,
+// which removes the workspace files of the open file.
+TEST_F(InstanceTest, StaleTemporaryFilesGoAtStartAndTerminateClosesLikeExit) {
+  const QString tmp = QString::fromStdString(dir_.file("tmp"));
+  ASSERT_TRUE(QDir().mkpath(tmp));
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  auto name = [](pid_t pid) {
+    char text[32];
+    std::snprintf(text, sizeof text, "ARL32%08X00001234.tmp", static_cast<unsigned>(pid));
+    return std::string(text);
+  };
+  const std::string dead = (std::filesystem::path(tmp.toStdString()) / name(child)).string();
+  const std::string live = (std::filesystem::path(tmp.toStdString()) / name(::getpid())).string();
+  arltest::WriteBytes(dead, std::vector<uint8_t>(1000, 7));
+  arltest::WriteBytes(live, {1});
+  // A short 8 kHz mono 16-bit WAV to have a file open (and so workspace files).
+  std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 44, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                              1,   0,   1,   0,   0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 16, 0,
+                              'd', 'a', 't', 'a', 8, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0};
+  const std::string song = dir_.file("song.wav");
+  arltest::WriteBytes(song, wav);
+
+  const QByteArray savedTmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", tmp.toLocal8Bit());
+  QProcess* first = StartFirst({QString::fromStdString(song)});
+  qputenv("TMPDIR", savedTmp);
+  if (savedTmp.isEmpty()) qunsetenv("TMPDIR");
+  const QString canonical = QDir(QString::fromStdString(song)).canonicalPath();
+  ASSERT_TRUE(WaitFor([&] { return Trace(QStringLiteral("first")).contains(QStringLiteral("open ") + canonical); }));
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  EXPECT_TRUE(Trace(QStringLiteral("first")).contains(QStringLiteral("removed stale temporary files 1")));
+  const QString own = QStringLiteral("ARL32%1").arg(static_cast<unsigned>(first->processId()), 8, 16, QLatin1Char('0')).toUpper();
+  auto ownFiles = [&] { return QDir(tmp).entryList({own + QStringLiteral("*.tmp")}, QDir::Files); };
+  ASSERT_TRUE(WaitFor([&] { return !ownFiles().isEmpty(); })) << "no workspace files";
+
+  first->terminate();  // SIGTERM
+  ASSERT_TRUE(WaitFor([first] { return first->state() == QProcess::NotRunning; }));
+  EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first->exitCode(), 0);
+  EXPECT_TRUE(Trace(QStringLiteral("first")).contains(QStringLiteral("terminate requested")));
+  EXPECT_TRUE(ownFiles().isEmpty()) << ownFiles().join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(std::filesystem::exists(live));
+}
+
 }  // namespace
+

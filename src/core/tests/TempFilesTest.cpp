@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "DiskSpace.h"
 #include "TestSupport.h"
@@ -32,6 +36,43 @@ TEST(TempFiles, CreatesDistinctEmptyPrivateFilesWithThePrefix) {
     }
   }
   EXPECT_EQ(names.size(), 150u);
+}
+
+// A file's name tells the process that made it; at start the program removes those of ended
+// processes and nothing else.
+TEST(TempFiles, StaleFilesOfEndedProcessesAreRemovedAndNothingElse) {
+  arltest::TempDir dir;
+  const std::string folder = dir.path().string();
+  const std::string mine = arl::CreateTempFile(folder, "ARL32");
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "ARL32%08X", static_cast<unsigned>(::getpid()));
+  EXPECT_EQ(std::filesystem::path(mine).filename().string().rfind(expected, 0), 0u);
+
+  // A process that has ended: a child made and reaped here.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  char dead[32];
+  std::snprintf(dead, sizeof dead, "ARL32%08X0000ABCD.tmp", static_cast<unsigned>(child));
+  char live[32];  // the parent of this test runs as long as it does
+  std::snprintf(live, sizeof live, "ARL32%08X0000ABCD.tmp", static_cast<unsigned>(::getppid()));
+  char deadBurn[32];
+  std::snprintf(deadBurn, sizeof deadBurn, "OTI%08X0000ABCD.tmp", static_cast<unsigned>(child));
+  const std::vector<std::string> kept = {live, deadBurn, "ARL3212345678.tmp", "ARL32notanumber.tmp", "other.tmp",
+                                         std::string(dead) + ".wav"};
+  for (const std::string& name : kept) arltest::WriteBytes(dir.file(name), {1});
+  arltest::WriteBytes(dir.file(dead), {1, 2, 3});
+  char deadFolder[32];
+  std::snprintf(deadFolder, sizeof deadFolder, "ARL32%08X0000ABCE.tmp", static_cast<unsigned>(child));
+  std::filesystem::create_directory(dir.file(deadFolder));
+
+  EXPECT_EQ(arl::RemoveStaleTempFiles(folder, "ARL32"), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.file(dead)));
+  EXPECT_TRUE(std::filesystem::exists(mine));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file(deadFolder)));
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
+  EXPECT_EQ(arl::RemoveStaleTempFiles(dir.file("missing"), "ARL32"), 0);
 }
 
 TEST(TempFiles, FailsForAMissingFolder) {
