@@ -1,7 +1,11 @@
 #include "Startup.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
+
+#include <functional>
 
 #include <memory>
 
@@ -109,10 +113,19 @@ int RunProgram(int argc, char** argv) {
   mainForm.SetWindows(&ripForm, &burnForm);
   server.SetReceiver([&mainForm](std::unique_ptr<ParamBlock> block) { return mainForm.ReceiveHandOver(std::move(block)); });
   mainForm.LateInitialisation();
-  // SIGTERM closes the program as File > Exit does (files closed, their temporary files removed).
-  TTermSignal term([&mainForm] {
-    Trace("terminate requested");
+  // SIGTERM closes the program as File > Exit does (files closed, their temporary files removed),
+  // and like the menu only from the main loop: while a modal box or a progress loop runs (a file
+  // still being opened, say), the close waits for it to end.
+  std::function<void()> closeWhenIdle = [&mainForm, &closeWhenIdle] {
+    if (QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget() != nullptr) {
+      QTimer::singleShot(50, &mainForm, closeWhenIdle);
+      return;
+    }
     mainForm.close();
+  };
+  TTermSignal term([&closeWhenIdle] {
+    Trace("terminate requested");
+    closeWhenIdle();
   });
   mainForm.show();
   // Once the loop has run with the window up (its first paint done), it counts as shown.

@@ -328,7 +328,7 @@ TEST_F(InstanceTest, StaleTemporaryFilesGoAtStartAndTerminateClosesLikeExit) {
   auto ownFiles = [&] { return QDir(tmp).entryList({own + QStringLiteral("*.tmp")}, QDir::Files); };
   ASSERT_TRUE(WaitFor([&] { return !ownFiles().isEmpty(); })) << "no workspace files";
 
-  first->terminate();  // SIGTERM
+  first->terminate();  // SIGTERM, while the file is still being prepared
   ASSERT_TRUE(WaitFor([first] { return first->state() == QProcess::NotRunning; }));
   EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first->exitCode(), 0);
