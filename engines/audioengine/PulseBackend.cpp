@@ -207,9 +207,10 @@ class PulseInput final : public InputStream, PulseStreamBase {
     const auto flags = PA_STREAM_ADJUST_LATENCY;
     rate_ = spec.rate;
     align_ = spec.BlockAlign();
+    const std::string slowSink = connection_.MonitorToCatchUp(device);
     if (pa_stream_connect_record(stream_, device.empty() ? nullptr : device.c_str(), &attr, flags) < 0) return false;
     if (!WaitReady()) return false;
-    connection_.CatchUpMonitor(stream_);
+    connection_.CatchUpMonitor(slowSink);
     return Good();
   }
 

@@ -119,6 +119,7 @@ struct SinkState {
   std::string driver;
   pa_sink_state_t state = PA_SINK_INVALID_STATE;
   pa_sink_flags_t flags = PA_SINK_NOFLAGS;
+  pa_usec_t configuredLatency = 0;
 };
 
 void SinkInfoCallback(pa_context* /*context*/, const pa_sink_info* info, int eol, void* userdata) {
@@ -129,6 +130,7 @@ void SinkInfoCallback(pa_context* /*context*/, const pa_sink_info* info, int eol
     sink->driver = info->driver != nullptr ? info->driver : "";
     sink->state = info->state;
     sink->flags = info->flags;
+    sink->configuredLatency = info->configured_latency;
   }
   pa_threaded_mainloop_signal(sink->loop, 0);
 }
@@ -142,6 +144,17 @@ void SourceInfoCallback(pa_context* /*context*/, const pa_source_info* info, int
   auto* monitor = static_cast<MonitorOf*>(userdata);
   if (eol == 0 && info != nullptr) monitor->sink = info->monitor_of_sink;
   pa_threaded_mainloop_signal(monitor->loop, 0);
+}
+
+struct DefaultSource {
+  pa_threaded_mainloop* loop = nullptr;
+  std::string name;
+};
+
+void ServerInfoCallback(pa_context* /*context*/, const pa_server_info* info, void* userdata) {
+  auto* source = static_cast<DefaultSource*>(userdata);
+  if (info != nullptr && info->default_source_name != nullptr) source->name = info->default_source_name;
+  pa_threaded_mainloop_signal(source->loop, 0);
 }
 
 void ContextSuccessCallback(pa_context* /*context*/, int /*success*/, void* loop) {
@@ -169,21 +182,34 @@ bool PulseConnection::StartOnIdleSink(pa_stream* stream) {
   return Wait(pa_stream_cork(stream, 0, &StreamSuccessCallback, loop_));
 }
 
-void PulseConnection::CatchUpMonitor(pa_stream* stream) {
-  const char* name = pa_stream_get_device_name(stream);
-  if (name == nullptr) return;
+std::string PulseConnection::MonitorToCatchUp(const std::string& source) {
+  std::string name = source;
+  if (name.empty()) {
+    DefaultSource server;
+    server.loop = loop_;
+    Wait(pa_context_get_server_info(context_, &ServerInfoCallback, &server));
+    name = server.name;
+  }
+  if (name.empty()) return {};
   MonitorOf monitor;
   monitor.loop = loop_;
-  Wait(pa_context_get_source_info_by_name(context_, name, &SourceInfoCallback, &monitor));
-  if (monitor.sink == PA_INVALID_INDEX) return;
+  Wait(pa_context_get_source_info_by_name(context_, name.c_str(), &SourceInfoCallback, &monitor));
+  if (monitor.sink == PA_INVALID_INDEX) return {};
   SinkState sink;
   sink.loop = loop_;
   Wait(pa_context_get_sink_info_by_index(context_, monitor.sink, &SinkInfoCallback, &sink));
-  // The sink's latency already follows this stream's request here, but the block it renders
-  // was planned before: the restart is what makes the new latency count at once.
-  if (sink.found && (sink.flags & PA_SINK_HARDWARE) == 0 && sink.driver.find("null-sink") != std::string::npos) {
-    RestartSink(sink.name);
-  }
+  // Only a sink that runs in long blocks (0: nobody asked for less, so the longest) keeps a new
+  // reader waiting.
+  constexpr pa_usec_t kLongBlock = 100 * PA_USEC_PER_MSEC;
+  const bool longBlocks = sink.configuredLatency == 0 || sink.configuredLatency > kLongBlock;
+  if (!sink.found || (sink.flags & PA_SINK_HARDWARE) != 0 || sink.driver.find("null-sink") == std::string::npos ||
+      !longBlocks)
+    return {};
+  return sink.name;
+}
+
+void PulseConnection::CatchUpMonitor(const std::string& sink) {
+  if (!sink.empty()) RestartSink(sink);
 }
 
 }  // namespace arl::audio

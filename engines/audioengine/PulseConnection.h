@@ -35,11 +35,15 @@ class PulseConnection {
   // else plays on it, it is suspended and resumed, which restarts its clock at once. Then the
   // stream is uncorked. False when the stream could not be uncorked.
   bool StartOnIdleSink(pa_stream* stream);
-  // Loop locked; `stream` is a ready recording stream. A null sink renders ahead of the clock,
-  // at the latency its busiest client allows, and hands each block to its monitor as it renders
-  // it: a new reader of the monitor would get nothing until the block in progress ends (up to
-  // seconds). Recording from such a monitor restarts the sink's clock, so data flows at once.
-  void CatchUpMonitor(pa_stream* stream);
+  // Loop locked, before a recording stream connects to `source` (empty: the default source). A
+  // null sink renders ahead of the clock, at the latency its busiest client allows, and hands
+  // each block to its monitor as it renders it: a new reader of the monitor of a sink running in
+  // long blocks would get nothing until the block in progress ends (up to seconds). Returns the
+  // name of such a sink, else "".
+  std::string MonitorToCatchUp(const std::string& source);
+  // Loop locked, once the recording stream is ready: restarts that sink's clock (the stream's
+  // shorter latency then counts at once), so data flows from the start.
+  void CatchUpMonitor(const std::string& sink);
 
  private:
   void TearDown();
