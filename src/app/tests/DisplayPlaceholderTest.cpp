@@ -5,12 +5,14 @@
 #include <QImage>
 
 #include "DisplayPlaceholder.h"
-#include "QtTestApp.h"
+#include "ShellTestApp.h"
 
 namespace {
 
+// The application lives for the tests only, so its font caches are gone before the program ends.
+[[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new arltest::ShellTestApp);
+
 TEST(DisplayPlaceholder, EmptyTextAtTheTopLeftInEightPointAndTheWaveformColour) {
-  arltest::QtApp();
   TDisplayPlaceholder base;
   base.resize(523, 270);
   const QColor background(0, 0, 64);
