@@ -78,7 +78,22 @@ void TEditorEffects::DescribeCurrentFile(arl::EffectTarget& target) {
   target.isPlayingOrRecording = [busy] { return busy; };
 }
 
-ArlWindowHandle TEditorEffects::DialogParent() { return window_.Widget(); }
+ArlWindowHandle TEditorEffects::DialogParent() {
+  QWidget* w = window_.Widget();
+  // An effect's Preview plays the selection of the file being edited: the dialog reads the
+  // workspace and the selection (frames) from these properties of the window it is shown over.
+  if (const TLoadedFilesInfoStruct* record = docs_.CurrentFile(); w != nullptr && record != nullptr) {
+    w->setProperty("arlEffectSource", QString::fromStdString(record->WorkspaceFile));
+    uint32_t lo = 0, hi = 0;
+    if (record->Display != nullptr) {
+      lo = std::min(record->Display->SelectionStartPos(), record->Display->SelectionEndPos());
+      hi = std::max(record->Display->SelectionStartPos(), record->Display->SelectionEndPos());
+    }
+    w->setProperty("arlEffectSelectionStart", lo);
+    w->setProperty("arlEffectSelectionEnd", hi);
+  }
+  return w;
+}
 
 bool TEditorEffects::AtMaximumZoom() {
   const TLoadedFilesInfoStruct* record = docs_.CurrentFile();

@@ -157,6 +157,10 @@ TEST_F(EditorEffectsTest, AmplifyFromTheMenuThenOneUndoRestoresTheFile) {
   QApplication::processEvents();
   EXPECT_TRUE(dialogSeen);
   EXPECT_TRUE(Shown().empty());
+  // The dialog's Preview finds the file and the selection being edited on the window.
+  EXPECT_EQ(form_->property("arlEffectSource").toString().toStdString(), Record().WorkspaceFile);
+  EXPECT_EQ(form_->property("arlEffectSelectionStart").toUInt(), 5000u);
+  EXPECT_EQ(form_->property("arlEffectSelectionEnd").toUInt(), 12000u);
 
   const std::vector<int16_t> after = ReadMono(Record().WorkspaceFile);
   ASSERT_EQ(after.size(), original_.size());
