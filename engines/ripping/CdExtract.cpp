@@ -115,6 +115,7 @@ int ExtractTrack(const DriveEntry& drive, int position, const std::string& path,
   if (position < 0 || position >= static_cast<int>(toc.tracks.size())) return kRipNoSuchTrack;
   const TrackEntry& track = toc.tracks[static_cast<std::size_t>(position)];
   if (!track.audio) return kRipNoSuchTrack;
+  if (track.length <= 0) return kRipUnreadable;  // a track the disc (or a short image) has no sectors for
 
   const long available = drive.image ? AvailableImageSectors(drive) : -1;
   std::unique_ptr<Reader> reader;
