@@ -2,6 +2,7 @@
 
 #include <cdio/cdio.h>
 #include <cdio/cdtext.h>
+#include <cdio/logging.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -76,6 +77,7 @@ DriveList& DriveList::Instance() {
 }
 
 int DriveList::Rescan() {
+  cdio_loglevel_default = CDIO_LOG_ERROR;  // no notes about short pregaps on standard error
   std::vector<DriveEntry> drives = ScanOpticalDrives();
   for (const std::string& cue : CueSheetsIn(ImageFolder())) {
     DriveEntry e;

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "SettingsStore.h"
 #include "WaveFile.h"
 
 namespace arl::cd {
@@ -45,6 +46,12 @@ class Reader {
   virtual ~Reader() = default;
   // One sector of 2352 bytes; false when it cannot be read.
   virtual bool Read(lsn_t sector, int16_t* out) = 0;
+  // `count` sectors from `sector` on.
+  virtual bool ReadMany(lsn_t sector, int count, int16_t* out) {
+    for (int i = 0; i < count; ++i)
+      if (!Read(sector + i, out + static_cast<std::size_t>(i) * (CDIO_CD_FRAMESIZE_RAW / 2))) return false;
+    return true;
+  }
 };
 
 class ParanoiaReader final : public Reader {
@@ -89,10 +96,18 @@ class PlainReader final : public Reader {
   bool Read(lsn_t sector, int16_t* out) override {
     return cdio_read_audio_sector(cdio_, out, sector) == DRIVER_OP_SUCCESS;
   }
+  bool ReadMany(lsn_t sector, int count, int16_t* out) override {
+    return cdio_read_audio_sectors(cdio_, out, sector, static_cast<uint32_t>(count)) == DRIVER_OP_SUCCESS;
+  }
 
  private:
   CdIo_t* cdio_;
 };
+
+// "Verify Image Reads" = "1" sends images through paranoia's verification as well.
+bool VerifyImageReads() {
+  return SettingsStore(kGroupConfiguration).ReadString(kVerifyImagesSetting, "0") == "1";
+}
 
 void RemoveQuietly(const std::string& path) {
   std::error_code ec;
@@ -118,8 +133,10 @@ int ExtractTrack(const DriveEntry& drive, int position, const std::string& path,
   if (track.length <= 0) return kRipUnreadable;  // a track the disc (or a short image) has no sectors for
 
   const long available = drive.image ? AvailableImageSectors(drive) : -1;
+  // A disc is read through paranoia's verification; an image file reads back the same bytes every
+  // time, so its sectors are read straight through the image driver.
   std::unique_ptr<Reader> reader;
-  if (mode == ReadMode::Secure) {
+  if (mode == ReadMode::Secure && (!drive.image || VerifyImageReads())) {
     auto p = std::make_unique<ParanoiaReader>(cdio, track.start);
     if (p->ok()) reader = std::move(p);
   }
@@ -140,18 +157,14 @@ int ExtractTrack(const DriveEntry& drive, int position, const std::string& path,
   constexpr int kBatch = 24;  // sectors per write: 56448 bytes
   std::vector<int16_t> buffer(static_cast<std::size_t>(kBatch) * CDIO_CD_FRAMESIZE_RAW / 2);
   const lsn_t end = track.start + track.length;
-  int inBatch = 0;
-  for (lsn_t s = track.start; s < end; ++s) {
+  for (lsn_t s = track.start; s < end;) {
     if (control.stop.load()) return fail(kRipCancelled);
-    if (available >= 0 && s >= available) return fail(kRipUnreadable);
-    int16_t* slot = buffer.data() + static_cast<std::size_t>(inBatch) * (CDIO_CD_FRAMESIZE_RAW / 2);
-    if (!reader->Read(s, slot)) return fail(kRipUnreadable);
-    if (++inBatch == kBatch || s + 1 == end) {
-      const auto bytes = static_cast<uint32_t>(inBatch * CDIO_CD_FRAMESIZE_RAW);
-      if (!WriteWaveData(out, buffer.data(), bytes)) return fail(kRipWriteFailed);
-      inBatch = 0;
-      control.percent = static_cast<int>(static_cast<int64_t>(s + 1 - track.start) * 100 / track.length);
-    }
+    const int count = static_cast<int>(std::min<lsn_t>(kBatch, end - s));
+    if (available >= 0 && s + count > available) return fail(kRipUnreadable);
+    if (!reader->ReadMany(s, count, buffer.data())) return fail(kRipUnreadable);
+    if (!WriteWaveData(out, buffer.data(), static_cast<uint32_t>(count * CDIO_CD_FRAMESIZE_RAW))) return fail(kRipWriteFailed);
+    s += count;
+    control.percent = static_cast<int>(static_cast<int64_t>(s - track.start) * 100 / track.length);
   }
   if (!FinishWaveFile(out)) {
     RemoveQuietly(path);

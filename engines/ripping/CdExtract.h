@@ -1,6 +1,7 @@
 // Secure extraction of one audio track into a WAV file (44100 Hz, 16-bit, stereo, the layout of
-// the WAV writer): libcdio-paranoia reads the track with verification and jitter correction;
-// a region it cannot read makes the track unreadable. Progress and a stop request are shared
+// the WAV writer): libcdio-paranoia reads a disc's track with verification and jitter correction;
+// a region it cannot read makes the track unreadable. Disc images are read straight through
+// libcdio's image driver unless the verification is asked for them too. Progress and a stop request are shared
 // with the caller through atomics, so the extraction can run on any thread.
 #pragma once
 
@@ -20,6 +21,10 @@ inline constexpr int kRipNoDisc = 2;          // no readable disc in the drive
 inline constexpr int kRipCannotCreate = 3;    // the output file cannot be written
 inline constexpr int kRipWriteFailed = 4;     // writing the output failed (disk full)
 inline constexpr int kRipNoSuchTrack = 7;     // not an audio track of the disc
+
+// Setting of the "Configuration" group: "1" reads disc images through paranoia's verification
+// too (by default an image, which reads back the same bytes every time, is read straight).
+inline constexpr const char* kVerifyImagesSetting = "Verify Image Reads";
 
 struct ExtractControl {
   std::atomic<bool> stop{false};

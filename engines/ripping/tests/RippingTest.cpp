@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "CdExtract.h"
 #include "EngineMessages.h"
 
 namespace {
@@ -50,18 +51,22 @@ TEST_F(ImageFolderTest, EveryAudioTrackRipsSampleExactIntoCdWav) {
   const int d = DriveOf("mixed");
   ASSERT_GE(d, 0);
   ASSERT_EQ(ASPIGetNumTracks(d), 4);
-  for (int t = 2; t <= 4; ++t) {
-    const std::string out = dir_.file("track" + std::to_string(t) + ".wav");
-    ASSERT_EQ(ASPISaveTrackToFile(d, t, out.c_str()), 0);
-    EXPECT_EQ(WaitForRip(), 11) << t;
-    EXPECT_EQ(ASPIGetRippingProgress(), 100);
-    const auto bytes = arltest::ReadBytes(out);
-    ASSERT_GE(bytes.size(), 44u);
-    EXPECT_EQ(arltest::GetU16(bytes, 20), 1);       // PCM
-    EXPECT_EQ(arltest::GetU16(bytes, 22), 2);       // stereo
-    EXPECT_EQ(arltest::GetU32(bytes, 24), 44100u);  // rate
-    EXPECT_EQ(arltest::GetU16(bytes, 34), 16);      // bits
-    EXPECT_TRUE(arltest::WaveData(out) == image.pcm[static_cast<std::size_t>(t - 1)]) << "track " << t;
+  for (const char* verify : {"0", "1"}) {  // straight image reads, then through paranoia's verification
+    SCOPED_TRACE(verify);
+    arl::SettingsStore(arl::kGroupConfiguration).WriteString(arl::cd::kVerifyImagesSetting, verify);
+    for (int t = 2; t <= 4; ++t) {
+      const std::string out = dir_.file("track" + std::to_string(t) + ".wav");
+      ASSERT_EQ(ASPISaveTrackToFile(d, t, out.c_str()), 0);
+      EXPECT_EQ(WaitForRip(), 11) << t;
+      EXPECT_EQ(ASPIGetRippingProgress(), 100);
+      const auto bytes = arltest::ReadBytes(out);
+      ASSERT_GE(bytes.size(), 44u);
+      EXPECT_EQ(arltest::GetU16(bytes, 20), 1);       // PCM
+      EXPECT_EQ(arltest::GetU16(bytes, 22), 2);       // stereo
+      EXPECT_EQ(arltest::GetU32(bytes, 24), 44100u);  // rate
+      EXPECT_EQ(arltest::GetU16(bytes, 34), 16);      // bits
+      EXPECT_TRUE(arltest::WaveData(out) == image.pcm[static_cast<std::size_t>(t - 1)]) << "track " << t;
+    }
   }
   // The data track is not audio: refused at once or reported as an error, never a file.
   const std::string data = dir_.file("data.wav");
