@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -75,29 +77,37 @@ int main(int argc, char** argv) {
   const int tracks = 10;
   for (int i = 0; i < tracks; ++i) longDisc.tracks.push_back({true, minutes * 4500 / tracks, "", ""});
   const auto image = arltest::WriteCdImage(images.string(), "long", longDisc);
-  const double cpMs = RunPeer(QStringLiteral("cp"), {QString::fromStdString(image.bin), QString::fromStdString((out / "copy.bin").string())});
-  fs::remove(out / "copy.bin");
   const int d = DriveOf("long.cue");
   if (d < 0 || ASPIGetNumTracks(d) != tracks) {
     std::fprintf(stderr, "image not listed\n");
     return 1;
   }
+  // Alternating runs of the peer and the rip (the machine's cache and writeback affect both);
+  // the medians are compared.
+  std::vector<double> cpRuns, ripRuns;
   QElapsedTimer t;
-  t.start();
-  for (int k = 1; k <= tracks; ++k) {
-    const std::string path = (out / ("t" + std::to_string(k) + ".wav")).string();
-    if (ASPISaveTrackToFile(d, k, path.c_str()) != 0) return 1;
-    int s;
-    while ((s = ASPIGetCDRippingStatus()) == 0 || s == 10) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (s != 11) {
-      std::fprintf(stderr, "track %d: status %d\n", k, s);
-      return 1;
+  for (int run = 0; run < 3; ++run) {
+    cpRuns.push_back(RunPeer(QStringLiteral("cp"), {QString::fromStdString(image.bin), QString::fromStdString((out / "copy.bin").string())}));
+    fs::remove(out / "copy.bin");
+    t.start();
+    for (int k = 1; k <= tracks; ++k) {
+      const std::string path = (out / ("t" + std::to_string(k) + ".wav")).string();
+      if (ASPISaveTrackToFile(d, k, path.c_str()) != 0) return 1;
+      int s;
+      while ((s = ASPIGetCDRippingStatus()) == 0 || s == 10) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (s != 11) {
+        std::fprintf(stderr, "track %d: status %d\n", k, s);
+        return 1;
+      }
     }
-    fs::remove(path);
+    ripRuns.push_back(Ms(t));
+    for (int k = 1; k <= tracks; ++k) fs::remove(out / ("t" + std::to_string(k) + ".wav"));
   }
-  const double ripMs = Ms(t);
-  std::printf("secure rip of a %d-minute image: %.0f ms; cp of its BIN: %.0f ms; ratio %.2f (target <= 2)\n", minutes,
-              ripMs, cpMs, ripMs / cpMs);
+  std::sort(cpRuns.begin(), cpRuns.end());
+  std::sort(ripRuns.begin(), ripRuns.end());
+  std::printf("rip of a %d-minute image (%d tracks), median of 3: %.0f ms (runs %.0f..%.0f); cp of its BIN: %.0f ms "
+              "(runs %.0f..%.0f); ratio %.2f (target <= 2)\n", minutes, tracks, ripRuns[1], ripRuns[0], ripRuns[2],
+              cpRuns[1], cpRuns[0], cpRuns[2], ripRuns[1] / cpRuns[1]);
   fs::remove(image.bin);
   fs::remove(image.cue);
 
