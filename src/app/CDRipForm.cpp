@@ -18,6 +18,11 @@ std::string AspiInformationPage() {
       .ReadString("Ripping Engine Page", "https://www.veltrane.example/auralith/cd-ripping");
 }
 
+std::string CdPluginPage() {
+  return arl::SettingsStore(arl::kGroupSettings)
+      .ReadString("CD Plug-in Page", "https://www.veltrane.example/auralith/cd-plugin");
+}
+
 }  // namespace
 
 TCDRipForm::TCDRipForm(QWidget* parent) : TARL32CoolForm(parent) {
@@ -57,6 +62,8 @@ void TCDRipForm::SetWorkFolderSource(std::function<std::string()> source) {
 void TCDRipForm::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("FileMenu"));
+  file->addAction(panel_->ImageFolderAction);
+  file->addSeparator();
   QAction* exit = file->addAction(QStringLiteral("E&xit"));
   exit->setObjectName(QStringLiteral("FileExitMenu"));
   connect(exit, &QAction::triggered, this, [this] {
@@ -94,8 +101,12 @@ void TCDRipForm::LeaveFor(bool editor, bool placeHere) {
 
 bool TCDRipForm::AvailabilityCheck() {
   if (panel_->EngineReady()) return true;
-  if (arl::AskMessage(363, {}, arl::PromptIcon::Error, arl::PromptButtons::YesNo) == arl::PromptAnswer::Yes)
-    arl::Prompts().OpenUrl(AspiInformationPage());
+  if (panel_->UsesRippingEngine()) {
+    if (arl::AskMessage(363, {}, arl::PromptIcon::Question, arl::PromptButtons::YesNo) == arl::PromptAnswer::Yes)
+      arl::Prompts().OpenUrl(AspiInformationPage());
+  } else if (arl::AskMessage(425, {}, arl::PromptIcon::Question, arl::PromptButtons::YesNo) == arl::PromptAnswer::Yes) {
+    arl::Prompts().OpenUrl(CdPluginPage());
+  }
   return false;
 }
 

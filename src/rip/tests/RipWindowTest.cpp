@@ -346,3 +346,27 @@ TEST_F(RipWindowTest, KeysPostClicksAndImageFolderChangesRelist) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RipWindowTest, ChoosingAnotherImageFolderListsItsSheets) {
+  arltest::WriteCdImage(images(), "a", MixedDisc(false));
+  Open();
+  const std::string other = dir_.file("other");
+  std::filesystem::create_directories(other);
+  arltest::ImageSpec one;
+  one.tracks = {{true, 75, "", ""}};
+  arltest::WriteCdImage(other, "solo", one);
+  arl::FileDialogAnswer answer;
+  answer.accepted = true;
+  answer.paths = {other};
+  prompts_.AnswerFiles(answer);
+  panel_->ImageFolderAction->trigger();
+  ASSERT_EQ(prompts_.fileDialogs().size(), 1u);
+  EXPECT_EQ(prompts_.fileDialogs()[0].kind, arl::FileDialogKind::ChooseFolder);
+  EXPECT_EQ(arl::cd::ImageFolder(), other);
+  EXPECT_TRUE(panel_->DriveListComboBox->currentText().endsWith(QStringLiteral("solo.cue")));
+  EXPECT_EQ(panel_->TrackListView->topLevelItemCount(), 1);
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include "CdDrives.h"
 #include "ErrorMessage.h"
 #include "SettingsStore.h"
 #include "TempFiles.h"
@@ -165,6 +166,9 @@ void TCDRipPanel::BuildActions() {
   OptionsAction->setObjectName(QStringLiteral("CddbOptionsMenu"));
   AboutAction = new QAction(QStringLiteral("About CD&DB..."), this);
   AboutAction->setObjectName(QStringLiteral("AboutCddbMenu"));
+  ImageFolderAction = new QAction(QStringLiteral("Disc Image &Folder..."), this);
+  ImageFolderAction->setObjectName(QStringLiteral("ImageFolderMenu"));
+  connect(ImageFolderAction, &QAction::triggered, this, &TCDRipPanel::ChooseImageFolder);
   connect(DownloadNowAction, &QAction::triggered, this, &TCDRipPanel::LookupNow);
   connect(AutoLookupAction, &QAction::triggered, this, &TCDRipPanel::SetAutoLookup);
   connect(ExtendedInfoAction, &QAction::triggered, this, &TCDRipPanel::EditExtendedInformation);
@@ -290,6 +294,23 @@ void TCDRipPanel::WindowClosing() {
 void TCDRipPanel::SetAutoLookup(bool on) {
   AutoLookupAction->setChecked(on);
   arl::SettingsStore(arl::kGroupConfiguration).WriteString("Autolookup CDDB", on ? "1" : "0");
+}
+
+void TCDRipPanel::ChooseImageFolder() {
+  if (ripping_ || listing_) return;
+  arl::FileDialogRequest request;
+  request.kind = arl::FileDialogKind::ChooseFolder;
+  request.title = "Disc Image Folder";
+  request.folder = arl::cd::ImageFolder();
+  const arl::FileDialogAnswer answer = arl::Prompts().FileDialog(request);
+  if (!answer.accepted || answer.paths.empty()) return;
+  arl::SettingsStore(arl::kGroupConfiguration).WriteString(arl::cd::kImageFolderSetting, answer.paths.front());
+  // The engines list the new folder's sheets and watch it from now on.
+  StopAudition();
+  engine_.Cleanup();
+  engine_.Initialize(this);
+  EnumerateDrives();
+  RefreshList();
 }
 
 void TCDRipPanel::StopAudition() {

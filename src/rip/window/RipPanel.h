@@ -47,6 +47,7 @@ class TCDRipPanel : public QWidget {
   void RememberDrive();
 
   bool EngineReady() const { return engine_.ready(); }
+  bool UsesRippingEngine() const { return engine_.ripping(); }
   bool RipRunning() const { return ripping_; }
   bool ListingRunning() const { return listing_; }
   bool LookupRunning() const { return job_ != nullptr; }
@@ -64,6 +65,8 @@ class TCDRipPanel : public QWidget {
   void ShowLookupOptions();
   void ShowLookupAbout();
   void StopAudition();
+  // File > "Disc Image Folder...": the folder whose CUE sheets are listed as drives.
+  void ChooseImageFolder();
   void RipToEditButtonClick();
   void AuditionBitBtnClick();
   void StopBitBtnClick();
@@ -96,6 +99,7 @@ class TCDRipPanel : public QWidget {
   QAction* ExtendedInfoAction = nullptr;
   QAction* OptionsAction = nullptr;
   QAction* AboutAction = nullptr;
+  QAction* ImageFolderAction = nullptr;
 
  protected:
   bool event(QEvent* event) override;
