@@ -25,7 +25,6 @@
 #include "ID3v2.h"
 #include "Prompt.h"
 #include "QtMessagePoster.h"
-#include "QtTestApp.h"
 #include "RipPanel.h"
 #include "RippingProgressFrm.h"
 #include "SettingsStore.h"
@@ -34,6 +33,27 @@
 namespace {
 
 using namespace arl::rip;
+
+// One application for the whole program, ended before the program's static data (Qt's per-thread
+// font caches are released by the application's destructor).
+class AppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = new QApplication(argc_, argv_);
+  }
+  void TearDown() override {
+    delete app_;
+    app_ = nullptr;
+  }
+
+ private:
+  int argc_ = 1;
+  char name_[16] = "rip_tests";
+  char* argv_[2] = {name_, nullptr};
+  QApplication* app_ = nullptr;
+};
+[[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 class ScriptedCdInfoUi : public CdInfoUi {
  public:
@@ -109,7 +129,6 @@ std::string CddbEntry(const std::string& cat, const std::string& id, const std::
 class RipWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    arltest::QtApp();
     arl::InstallQtMessagePoster();
     arl::SetSettingsFile(dir_.file("settings.ini"));
     std::filesystem::create_directories(images());
@@ -136,7 +155,6 @@ class RipWindowTest : public ::testing::Test {
     panel_->SetWorkFolderSource([this] { return work(); });
     panel_->SetHandOver([this](const auto& files) { handed_ = files; });
     panel_->resize(660, 440);
-    panel_->show();
     panel_->WindowShown();
     ASSERT_TRUE(WaitUntil([this] { return panel_->TrackListView->topLevelItemCount() > 0; }, 3000));
   }
