@@ -12,6 +12,7 @@
 #include "CdImage.h"
 #include "EditorWindows.h"
 #include "Prompt.h"
+#include "QtTestApp.h"
 #include "RipPanel.h"
 #include "SettingsStore.h"
 #include "ShellTestApp.h"
@@ -21,16 +22,7 @@ namespace {
 
 [[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new arltest::ShellTestApp);
 
-template <typename F>
-bool WaitUntil(F done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+using arltest::WaitUntil;
 
 TEST(RipHandOver, RippedTracksOpenInTheEditorWithTheirNamesAudioAndTags) {
   arltest::TempDir dir;

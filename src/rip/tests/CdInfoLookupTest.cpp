@@ -7,6 +7,7 @@
 
 #include "CdInfoLookup.h"
 #include "CdInfoServer.h"
+#include "CddbAnswers.h"
 #include "CddbProvider.h"
 #include "ID3v2.h"
 #include "MusicBrainzProvider.h"
@@ -23,14 +24,7 @@ const char* const kToc = "150 11550 20150 31150";  // three tracks and the lead-
 
 std::string CddbEntry(const std::string& cat, const std::string& id, const std::string& dtitle,
                       const std::vector<std::string>& titles) {
-  std::string s = "210 " + cat + " " + id + " CD database entry follows (until terminating `.')\r\n# xmcd\r\n#\r\n";
-  s += "# Track frame offsets:\r\n#\t150\r\n#\t11550\r\n#\t20150\r\n#\r\n# Disc length: 415 seconds\r\n#\r\n";
-  s += "# Revision: 1\r\n# Submitted via: arltest 1.0\r\n#\r\n";
-  s += "DISCID=" + id + "\r\nDTITLE=" + dtitle + "\r\nDYEAR=1999\r\nDGENRE=Ambient\r\n";
-  for (std::size_t i = 0; i < titles.size(); ++i) s += "TTITLE" + std::to_string(i) + "=" + titles[i] + "\r\n";
-  s += "EXTD=\r\n";
-  for (std::size_t i = 0; i < titles.size(); ++i) s += "EXTT" + std::to_string(i) + "=\r\n";
-  return s + "PLAYORDER=\r\n.\r\n";
+  return arltest::CddbEntry(cat, id, dtitle, titles, {150, 11550, 20150}, 415);
 }
 
 class LookupTest : public ::testing::Test {

@@ -20,6 +20,8 @@
 #include "CdImage.h"
 #include "CdInfoDialogs.h"
 #include "CdInfoServer.h"
+#include "CddbAnswers.h"
+#include "QtTestApp.h"
 #include "CdDrives.h"
 #include "CddbProvider.h"
 #include "ID3v2.h"
@@ -33,27 +35,9 @@
 namespace {
 
 using namespace arl::rip;
+using arltest::CddbEntry;
 
-// One application for the whole program, ended before the program's static data (Qt's per-thread
-// font caches are released by the application's destructor).
-class AppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    app_ = new QApplication(argc_, argv_);
-  }
-  void TearDown() override {
-    delete app_;
-    app_ = nullptr;
-  }
-
- private:
-  int argc_ = 1;
-  char name_[16] = "rip_tests";
-  char* argv_[2] = {name_, nullptr};
-  QApplication* app_ = nullptr;
-};
-[[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+[[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new arltest::QtAppEnvironment);
 
 class ScriptedCdInfoUi : public CdInfoUi {
  public:
@@ -90,13 +74,7 @@ void Wait(int ms) {
 
 template <typename F>
 bool WaitUntil(F done, int ms = 8000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return arltest::WaitUntil(done, ms);
 }
 
 // The mixed-mode disc: a data track, then three audio tracks with CD-Text only on request.
@@ -111,19 +89,6 @@ arltest::ImageSpec MixedDisc(bool cdText) {
     spec.tracks[3].title = "Night";
   }
   return spec;
-}
-
-std::string CddbEntry(const std::string& cat, const std::string& id, const std::string& dtitle,
-                      const std::vector<std::string>& titles, const std::vector<int>& offsets, int seconds) {
-  std::string s = "210 " + cat + " " + id + " CD database entry follows (until terminating `.')\r\n# xmcd\r\n#\r\n";
-  s += "# Track frame offsets:\r\n";
-  for (int o : offsets) s += "#\t" + std::to_string(o) + "\r\n";
-  s += "#\r\n# Disc length: " + std::to_string(seconds) + " seconds\r\n#\r\n# Revision: 1\r\n#\r\n";
-  s += "DISCID=" + id + "\r\nDTITLE=" + dtitle + "\r\nDYEAR=2003\r\nDGENRE=Ambient\r\n";
-  for (std::size_t i = 0; i < titles.size(); ++i) s += "TTITLE" + std::to_string(i) + "=" + titles[i] + "\r\n";
-  s += "EXTD=\r\n";
-  for (std::size_t i = 0; i < titles.size(); ++i) s += "EXTT" + std::to_string(i) + "=\r\n";
-  return s + "PLAYORDER=\r\n.\r\n";
 }
 
 class RipWindowTest : public ::testing::Test {
