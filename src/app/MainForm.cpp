@@ -141,6 +141,9 @@ void TMainForm::SetWindows(TCDRipForm* rip, TCDBurnForm* burn) {
       burn_->show();
     });
     rip_->SetCloseHandler([this] { return close(); });
+    // Ripped tracks open here as new documents; the rip works in the editor's work folder.
+    rip_->SetAdoptFile([this](const std::string& path, const std::string& name) { return documents_->AdoptFile(path, name); });
+    rip_->SetWorkFolderSource([this] { return documents_->WorkFolder(); });
   }
   if (burn_ != nullptr) {
     connect(burn_, &TCDBurnForm::editRequested, this, [this](bool place) { ShowFrom(burn_, place); });

@@ -2,7 +2,10 @@
 // another one is chosen.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputDevice>
 
 namespace arltest {
@@ -17,6 +20,39 @@ inline QApplication& QtApp() {
   static char* argv[] = {name, nullptr};
   static QApplication app(argc, argv);
   return app;
+}
+
+// The application as a test environment: made before the first test and deleted after the last,
+// before the program's static data ends (Qt's per-thread font caches are released with it), so
+// widget tests that lay out text stay free of leaks. Register with AddGlobalTestEnvironment.
+class QtAppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (QApplication::instance() == nullptr) app_ = new QApplication(argc_, argv_);
+  }
+  void TearDown() override {
+    delete app_;
+    app_ = nullptr;
+  }
+
+ private:
+  int argc_ = 1;
+  char name_[16] = "arltest";
+  char* argv_[2] = {name_, nullptr};
+  QApplication* app_ = nullptr;
+};
+
+// Runs the event loop until `done` holds or `ms` milliseconds have passed; false on the timeout.
+template <typename F>
+bool WaitUntil(F done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
 }
 
 }  // namespace arltest

@@ -1,0 +1,148 @@
+// The Rip window's contents: drive list, artist and album boxes, the track list, audition, the
+// ripping method and the rip command, with the CD information lookup and its busy indicator.
+// The window (TCDRipForm) places this panel under its window-switch buttons, adds the panel's
+// lookup actions to its "CD Info. Download" menu and hands ripped files to the editor.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CdInfoLookup.h"
+#include "RipEngineCalls.h"
+#include "RipRecords.h"
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class TCDRipPanel : public QWidget {
+  Q_OBJECT
+ public:
+  // (file path, document name) of each ripped file, in row order.
+  using HandOver = std::function<void(const std::vector<std::pair<std::string, std::string>>&)>;
+
+  explicit TCDRipPanel(QWidget* parent = nullptr);
+  ~TCDRipPanel() override;
+
+  void SetHandOver(HandOver handOver) { handOver_ = std::move(handOver); }
+  // Where the work folder comes from (Preferences); the system's temporary folder without it.
+  void SetWorkFolderSource(std::function<std::string()> source) { workFolderSource_ = std::move(source); }
+
+  // The window was shown / is being closed / is being left for another window.
+  void WindowShown();
+  void WindowClosing();
+  void RememberDrive();
+
+  bool EngineReady() const { return engine_.ready(); }
+  bool UsesRippingEngine() const { return engine_.ripping(); }
+  bool RipRunning() const { return ripping_; }
+  bool ListingRunning() const { return listing_; }
+  bool LookupRunning() const { return job_ != nullptr; }
+  const std::string& TocString() const { return toc_; }
+  const std::vector<TTRACKINFO>& Tracks() const { return tracks_; }
+  const TCDDBinfo* DriveRecord() const;
+  const std::string& WorkFolder() const { return workFolder_; }
+
+  // Commands.
+  void RefreshList();
+  void LookupNow();
+  void CancelLookup();
+  void SetAutoLookup(bool on);
+  void EditExtendedInformation();
+  void ShowLookupOptions();
+  void ShowLookupAbout();
+  void StopAudition();
+  // File > "Disc Image Folder...": the folder whose CUE sheets are listed as drives.
+  void ChooseImageFolder();
+  void RipToEditButtonClick();
+  void AuditionBitBtnClick();
+  void StopBitBtnClick();
+
+  // Controls, named as the window's parts are named.
+  QComboBox* DriveListComboBox = nullptr;
+  QPushButton* RefreshButton = nullptr;
+  QPushButton* downloadTracksBtn = nullptr;
+  QLabel* ArtistLabel = nullptr;
+  QLineEdit* ArtistNameEditBox = nullptr;
+  QLabel* AlbumLabel = nullptr;
+  QLineEdit* AlbumNameEditBox = nullptr;
+  QTreeWidget* TrackListView = nullptr;
+  QPushButton* AuditionBitBtn = nullptr;
+  QPushButton* StopBitBtn = nullptr;
+  QPushButton* RipToEditButton = nullptr;
+  QPushButton* RipToBurnButton = nullptr;
+  QGroupBox* RippingMethod = nullptr;
+  QRadioButton* DigitalRadio = nullptr;
+  QRadioButton* AnalogRadio = nullptr;
+  QComboBox* RecSourceComboBox = nullptr;
+  QLabel* RecordingSourceLabel = nullptr;
+  QLabel* LookupBusyLabel = nullptr;
+  QProgressBar* LookupBusyBar = nullptr;
+  QPushButton* LookupCancelButton = nullptr;
+  QTimer CDRefreshTimer;
+  // The "CD Info. Download" items the window puts in its menu.
+  QAction* DownloadNowAction = nullptr;
+  QAction* AutoLookupAction = nullptr;
+  QAction* ExtendedInfoAction = nullptr;
+  QAction* OptionsAction = nullptr;
+  QAction* AboutAction = nullptr;
+  QAction* ImageFolderAction = nullptr;
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildActions();
+  bool HandleKey(QKeyEvent* event);
+  void DeviceChange(int code);
+  void EnumerateDrives();
+  void AddRow(int track, int position, int32_t length);
+  void SetRipButtons(bool enabled);
+  void PollLookup();
+  void ApplyLookup(const arl::rip::LookupOutcome& outcome);
+  void ApplyDisc(const arl::rip::DiscInfo& disc);
+  void ShowNotAvailable();
+  int RipOneTrack(int row, const std::string& path);
+  bool CheckOutputs(const std::vector<int>& rows);
+  int SelectedDrive() const;
+  TCDDBinfo* Record();
+  void ReadWorkFolder();
+  void SetBusy(bool busy);
+
+  arl::rip::RipEngineCalls engine_;
+  std::vector<TCDDBinfo> records_;
+  std::vector<TTRACKINFO> tracks_;
+  std::vector<TFILELISTS> rippedFiles_;
+  std::string toc_;
+  std::string workFolder_;
+  bool ripping_ = false;
+  bool listing_ = false;
+  bool auditionPlaying_ = false;
+  bool discChanged_ = false;
+  bool continue_ = false;
+  int driveCount_ = 0;
+  int rememberedDrive_ = -1;
+  int lookupDrive_ = -1;
+  std::unique_ptr<arl::rip::CdInfoJob> job_;
+  std::vector<std::unique_ptr<arl::rip::CdInfoJob>> retired_;  // cancelled jobs still ending
+  QTimer lookupTimer_;
+  HandOver handOver_;
+  std::function<std::string()> workFolderSource_;
+};
