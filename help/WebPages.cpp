@@ -20,7 +20,6 @@ constexpr WebPageSetting kPages[] = {
     {WebPage::Discussions, "Discussions Page", "https://forum.veltrane.com/auralith"},
     {WebPage::RipTutorial, "Rip Tutorial Page", "https://www.veltrane.com/auralith/tutorials/ripping"},
     {WebPage::TutorialList, "Tutorial List Page", "https://www.veltrane.com/auralith/tutorials/all"},
-    {WebPage::UpdateManifest, "Update Address", "https://update.veltrane.com/auralith/ARL32.manifest"},
 };
 
 std::string Encode(const std::string& text) {

@@ -19,7 +19,6 @@ enum class WebPage {
   Discussions,
   RipTutorial,      // the Rip window's tutorial on ripping
   TutorialList,     // the list of all tutorials
-  UpdateManifest,   // the update check's signed manifest (read by the update check, not opened)
 };
 
 struct WebPageSetting {
