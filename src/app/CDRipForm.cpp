@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QMenuBar>
 
+#include "HelpTopics.h"
+#include "WindowHelpMenu.h"
 #include "widgets/ARL32RectBtnEx.h"
 
 
@@ -52,9 +54,10 @@ void TCDRipForm::BuildMenus() {
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("HelpMenu"));
-  help->addAction(QStringLiteral("Help Topics"));
-  help->addSeparator();
-  help->addAction(QStringLiteral("&About Auralith..."));
+  arl::FillWindowHelpMenu(help, this, arl::kHelpRipWindow, "Help &Topics",
+                          {{"HelpRipTutorialMenu", "&Ripping Tutorial...", arl::WebPage::RipTutorial},
+                           {"HelpTutorialListMenu", "&List of Tutorials...", arl::WebPage::TutorialList},
+                           {"HelpSupportMenu", "Contact Veltrane &Support...", arl::WebPage::Support}});
 }
 
 bool TCDRipForm::AvailabilityCheck() { return true; }

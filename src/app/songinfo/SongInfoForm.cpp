@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "ButtonRow.h"
+#include "HelpTopics.h"
+#include "HelpWindow.h"
 #include "ErrorMessage.h"
 #include "ResultCodes.h"
 
@@ -31,7 +33,6 @@ bool Latin1Only(const QString& s) {
   return true;
 }
 
-constexpr int kHelpContext = 58;
 
 }  // namespace
 
@@ -127,8 +128,9 @@ TSongInfoForm::TSongInfoForm(QWidget* parent) : QDialog(parent) {
 
   connect(Button1, &QPushButton::clicked, this, &TSongInfoForm::Button1Click);
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  onHelp = [](int context) { arl::ShowHelp(context); };
   connect(HelpButton, &QPushButton::clicked, this, [this] {
-    if (onHelp) onHelp(kHelpContext);
+    if (onHelp) onHelp(arl::kHelpSongInfo);
   });
 
   setFixedSize(sizeHint().expandedTo(QSize(584, 257)));

@@ -1,0 +1,137 @@
+// The help, web and About items of the windows and the Help buttons of the dialogs, offscreen: F1
+// and each Help button open the page of their context, the web items open the completed vendor
+// addresses, and About shows the compiled-in version.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "AboutBox.h"
+#include "ArlVersion.h"
+#include "CDBurnForm.h"
+#include "CDRipForm.h"
+#include "HelpTopics.h"
+#include "HelpWindow.h"
+#include "PreferencesForm.h"
+#include "PreferencesLogic.h"
+#include "Prompt.h"
+#include "QtTestApp.h"
+#include "RecSettingsForm.h"
+#include "RecSettingsLogic.h"
+#include "SettingsEngine.h"
+#include "SettingsStore.h"
+#include "SongInfoForm.h"
+#include "TestSupport.h"
+
+namespace {
+
+class OneDevice : public arl::SettingsEngine {
+ public:
+  int SetTempPath(const std::string&) override { return 0; }
+  int DeviceCount(bool) override { return 1; }
+  int DeviceDescription(bool, int, std::string& text) override {
+    text = "Device";
+    return 0;
+  }
+  int SelectDevice(bool, int) override { return 0; }
+  int PreferredDevice(bool, int& index) override {
+    index = 0;
+    return 0;
+  }
+  bool SupportsInputFormat(int, uint32_t, int, int) override { return true; }
+};
+
+class HelpWiring : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    arltest::QtApp();
+    arl::SetHelpFolder(ARL_HELP_DIR);
+    arl::SetSettingsFile(dir.file("settings.ini"));
+  }
+  void TearDown() override {
+    delete arl::HelpWindowIfOpen();
+    arl::SetHelpFolder("");
+    arl::SetSettingsFile("");
+  }
+  static std::string Shown() {
+    const arl::THelpForm* help = arl::HelpWindowIfOpen();
+    return help && help->isVisible() ? help->CurrentPage().toStdString() : std::string();
+  }
+  static std::string PageOf(int context) { return arl::FindHelpTopic(context)->page; }
+  // Presses F1 in a shown, active window.
+  static void PressF1(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window, Qt::Key_F1);
+  }
+  // Triggers an item that opens the About box and returns the box's version line.
+  static QString AboutVersion(QAction* item) {
+    QString version;
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<arl::TAboutBox*>(QApplication::activeModalWidget())) {
+        version = box->findChild<QLabel*>(QStringLiteral("Version"))->text();
+        box->accept();
+      }
+    });
+    item->trigger();
+    return version;
+  }
+
+  arltest::TempDir dir;
+  arl::ScriptedPrompts prompts;
+};
+
+TEST_F(HelpWiring, RipAndBurnWindowsOpenTheirPagesWebPagesAndAbout) {
+  TCDRipForm rip;
+  PressF1(&rip);
+  EXPECT_EQ(Shown(), PageOf(arl::kHelpRipWindow));
+  TCDBurnForm burn;
+  PressF1(&burn);
+  EXPECT_EQ(Shown(), PageOf(arl::kHelpBurnWindow));
+
+  {
+    arl::SettingsStore settings(arl::kGroupSettings);
+    ASSERT_EQ(settings.WriteString("Affiliate Code", "R&D"), 0);
+  }
+  for (QWidget* window : {static_cast<QWidget*>(&rip), static_cast<QWidget*>(&burn)}) {
+    window->findChild<QAction*>(QStringLiteral("HelpSupportMenu"))->trigger();
+    const QString version = AboutVersion(window->findChild<QAction*>(QStringLiteral("HelpAboutMenu")));
+    EXPECT_EQ(version, QStringLiteral("Version ") + QString::fromLatin1(arl::kProductVersion));
+  }
+  rip.findChild<QAction*>(QStringLiteral("HelpRipTutorialMenu"))->trigger();
+  burn.findChild<QAction*>(QStringLiteral("HelpOnlineTutorialsMenu"))->trigger();
+  const std::vector<std::string> expected = {
+      "https://www.veltrane.com/support?ref=R%26D&pt=ARL32",
+      "https://www.veltrane.com/support?ref=R%26D&pt=ARL32",
+      "https://www.veltrane.com/auralith/tutorials/ripping?ref=R%26D&pt=ARL32",
+      "https://www.veltrane.com/auralith/tutorials?ref=R%26D&pt=ARL32",
+  };
+  EXPECT_EQ(prompts.urls(), expected);
+}
+
+TEST_F(HelpWiring, DialogHelpButtonsOpenTheirPages) {
+  OneDevice engine;
+  arl::PreferencesLogic preferences(engine);
+  preferences.Create();
+  TPreferencesForm preferencesForm(preferences);
+  preferencesForm.HelpButton->click();
+  EXPECT_EQ(Shown(), PageOf(arl::kHelpPreferences));
+
+  arl::RecSettingsLogic recording([](int, uint32_t, int, int) { return true; });
+  TRecSettingsForm recordingForm(recording);
+  recordingForm.HelpButton->click();
+  EXPECT_EQ(Shown(), PageOf(arl::kHelpRecordingFormat));
+
+  TSongInfoForm songInfo;
+  songInfo.HelpButton->click();
+  EXPECT_EQ(Shown(), PageOf(arl::kHelpSongInfo));
+  EXPECT_TRUE(prompts.boxes().empty());
+}
+
+}  // namespace
