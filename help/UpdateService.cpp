@@ -56,7 +56,6 @@ std::string UpdateService::DataLibraryPath() const {
 }
 
 bool UpdateService::CheckForUpdate() {
-  if (stopping_.load()) return false;
   bool expected = false;
   if (!running_.compare_exchange_strong(expected, true)) return false;
   std::error_code ec;
@@ -101,7 +100,6 @@ void UpdateService::Work() {
 }
 
 void UpdateService::StopCheck() {
-  stopping_.store(true);
   AbortDownLoadProcess();
   idle_.Wait();
   if (worker_.joinable()) worker_.join();

@@ -55,7 +55,8 @@ class UpdateService {
   // The result of the last finished check (an update code), -1 before any.
   int LastResult() const { return lastResult_.load(); }
 
-  // Shutdown: ends a running check and waits until none runs (the event is signalled).
+  // Shutdown: ends a running check and waits until none runs (the event is signalled). A check
+  // asked for afterwards (the close was cancelled) runs normally.
   void StopCheck();
   // The very end of shutdown: installs a verified package beside the program, if one is there.
   int InstallAtExit();
@@ -69,7 +70,6 @@ class UpdateService {
   Options options_;
   UpdateUi& ui_;
   std::atomic<bool> running_{false};
-  std::atomic<bool> stopping_{false};
   std::atomic<int> lastResult_{-1};
   ManualResetEvent idle_{true};
   std::thread worker_;

@@ -1,5 +1,8 @@
 #include "MainForm.h"
 
+#include "QtUpdateUi.h"
+#include "UpdateService.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -60,6 +63,7 @@ TMainForm::TMainForm(QStringList arguments, QWidget* parent) : QMainWindow(paren
   client_->setObjectName(QStringLiteral("ClientArea"));
   setCentralWidget(client_);
   CreateMenus();
+  ConnectHelpCommands();
   CreateControls();
   arl::InstallQtMessagePoster();
   arl::engine::SetCallbackWindow(this);
@@ -202,6 +206,7 @@ bool TMainForm::FormClose() {
     transport_->StopRecording();
     arl::SetAppBusy(true);
   }
+  StopUpdateCheck();
   // Every open file is closed, the last first; a cancelled save prompt keeps the window open.
   if (documents_ != nullptr && !documents_->CloseAll()) {
     arl::SetAppBusy(false);
@@ -216,6 +221,8 @@ bool TMainForm::FormClose() {
       store.WriteInt("Last Record Source Selected", RecordSourceIndex);  // a failed write is not reported
     }
   }
+  // Last: a downloaded update that still verifies replaces the update component's data library.
+  InstallUpdateAtExit();
   arl::SetAppBusy(false);
   return true;
 }

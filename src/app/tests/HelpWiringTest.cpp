@@ -15,6 +15,7 @@
 #include "ArlVersion.h"
 #include "CDBurnForm.h"
 #include "CDRipForm.h"
+#include "EditorWindows.h"
 #include "HelpTopics.h"
 #include "HelpWindow.h"
 #include "PreferencesForm.h"
@@ -132,6 +133,56 @@ TEST_F(HelpWiring, DialogHelpButtonsOpenTheirPages) {
   songInfo.HelpButton->click();
   EXPECT_EQ(Shown(), PageOf(arl::kHelpSongInfo));
   EXPECT_TRUE(prompts.boxes().empty());
+}
+
+TEST_F(HelpWiring, EditorHelpInternetAndAboutItems) {
+  arltest::EditorWindows windows(dir.path().string());
+  TMainForm& form = windows.Form();
+  PressF1(&form);
+  EXPECT_EQ(Shown(), PageOf(arl::kHelpEditor));
+  form.Item("HelpContents1")->trigger();
+  EXPECT_EQ(Shown(), arl::kHelpContentsPage);
+  form.Item("HelpHelpIndexMenu")->trigger();
+  EXPECT_EQ(Shown(), PageOf(arl::kHelpEditor));
+  EXPECT_EQ(AboutVersion(form.Item("HelpAboutMenu")), QStringLiteral("Version ") + QString::fromLatin1(arl::kProductVersion));
+
+  {
+    arl::SettingsStore settings(arl::kGroupSettings);
+    ASSERT_EQ(settings.WriteString("Discussions Page", "https://forum.example/board?ref="), 0);
+    ASSERT_EQ(settings.WriteString("Affiliate Code", "A1"), 0);
+  }
+  for (const char* name : {"InternetFindMusicMenu", "InternetDownloadNewEffectsMenu", "InternetVeltraneHomeMenu",
+                           "InternetVeltraneProductsMenu", "InternetVeltraneFreeDownloadsMenu",
+                           "InternetVeltraneSupportMenu", "InternetVeltraneTutorialsMenu",
+                           "InternetVeltraneDiscussionsMenu", "HelpSupportMenu", "HelpOnlineTutorialsMenu"})
+    form.Item(name)->trigger();
+  const std::vector<std::string> expected = {
+      "https://www.veltrane.com/music/find?ref=A1&pt=ARL32",
+      "https://www.veltrane.com/auralith/effects?ref=A1&pt=ARL32",
+      "https://www.veltrane.com/?ref=A1&pt=ARL32",
+      "https://www.veltrane.com/products?ref=A1&pt=ARL32",
+      "https://www.veltrane.com/downloads/free?ref=A1&pt=ARL32",
+      "https://www.veltrane.com/support?ref=A1&pt=ARL32",
+      "https://www.veltrane.com/auralith/tutorials?ref=A1&pt=ARL32",
+      "https://forum.example/board?ref=A1",
+      "https://www.veltrane.com/support?ref=A1&pt=ARL32",
+      "https://www.veltrane.com/auralith/tutorials?ref=A1&pt=ARL32",
+  };
+  EXPECT_EQ(prompts.urls(), expected);
+}
+
+// The test program's folder has no update data library: Check For Update says so and the program
+// closes, as a damaged installation must.
+TEST_F(HelpWiring, CheckForUpdateWithoutTheDataLibraryClosesTheProgram) {
+  arltest::EditorWindows windows(dir.path().string());
+  TMainForm& form = windows.Form();
+  prompts.Clear();  // what the start showed (no sound server here)
+  form.Item("CheckForUpdateMenu")->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(form.isVisible());
+  ASSERT_EQ(prompts.boxes().size(), 1u);
+  EXPECT_EQ(prompts.boxes()[0].text,
+            "Could not launch the Auralith VTUpdARL32.so has been deleted or missing, please reinstall the program.");
 }
 
 }  // namespace
