@@ -39,18 +39,10 @@ bool SpinUntil(const std::function<bool()>& done, int seconds = 20) {
 
 class UpdateServiceTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    arltest::QtApp();
-    certDir = new arltest::TempDir;
-    cert = new arltest::TestCertificate(arltest::MakeSelfSignedCertificate(certDir->path().string()));
-  }
-  static void TearDownTestSuite() {
-    delete cert;
-    delete certDir;
-  }
+  static void SetUpTestSuite() { arltest::QtApp(); }
   void SetUp() override {
-    ASSERT_FALSE(cert->certificate.isNull());
-    server = std::make_unique<arltest::TestUpdateServer>(*cert);
+    ASSERT_FALSE(cert.certificate.isNull());
+    server = std::make_unique<arltest::TestUpdateServer>(cert);
     files = arl::UpdateFilesIn(program.path().string(), "ARL32");
     arltest::WriteBytes(files.dataLibrary, {'o', 'l', 'd'});
   }
@@ -66,7 +58,7 @@ class UpdateServiceTest : public ::testing::Test {
       env.manifestUrl = server->Url(QStringLiteral("ARL32.manifest")).toStdString();
       env.installedVersion = "1.0.0";
       env.key = key.publicKey();
-      env.extraTrusted = {cert->certificate};
+      env.extraTrusted = {cert.certificate};
       return arl::RunUpdateCheck(env, talk, true);
     };
     return std::make_unique<arl::UpdateService>(std::move(options), ui);
@@ -85,8 +77,7 @@ class UpdateServiceTest : public ::testing::Test {
     EXPECT_EQ(arltest::ReadBytes(files.dataLibrary), (std::vector<uint8_t>{'o', 'l', 'd'}));
   }
 
-  static arltest::TempDir* certDir;
-  static arltest::TestCertificate* cert;
+  const arltest::TestCertificate& cert = arltest::LocalCertificate();
   arltest::TempDir program, locks;
   arltest::TestSigningKey key;
   std::unique_ptr<arltest::TestUpdateServer> server;
@@ -96,8 +87,6 @@ class UpdateServiceTest : public ::testing::Test {
   int endRequests = 0;
   const QByteArray body = QByteArray(300000, 'n');
 };
-arltest::TempDir* UpdateServiceTest::certDir = nullptr;
-arltest::TestCertificate* UpdateServiceTest::cert = nullptr;
 
 TEST_F(UpdateServiceTest, OfferedDownloadedToldAndInstalledAtExit) {
   Publish(QStringLiteral("2.0.0"), Mode::Whole);

@@ -1,8 +1,5 @@
 #include "MainForm.h"
 
-#include "QtUpdateUi.h"
-#include "UpdateService.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -28,10 +25,12 @@
 #include "LongPath.h"
 #include "OsFamily.h"
 #include "PostedMessages.h"
+#include "QtUpdateUi.h"
 #include "ResultCodes.h"
 #include "SettingsStore.h"
 #include "StatusBarText.h"
 #include "TraceLog.h"
+#include "UpdateService.h"
 #include "ColorForm.h"
 #include "ColorScheme.h"
 #include "widgets/ARL32RectBtnEx.h"

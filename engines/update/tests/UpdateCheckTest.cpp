@@ -60,25 +60,17 @@ class ScriptedUi : public arl::UpdateUi {
 
 class UpdateCheck : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    App();
-    certDir = new arltest::TempDir;
-    cert = new arltest::TestCertificate(arltest::MakeSelfSignedCertificate(certDir->path().string()));
-  }
-  static void TearDownTestSuite() {
-    delete cert;
-    delete certDir;
-  }
+  static void SetUpTestSuite() { App(); }
   void SetUp() override {
-    ASSERT_FALSE(cert->certificate.isNull());
-    server = std::make_unique<arltest::TestUpdateServer>(*cert);
+    ASSERT_FALSE(cert.certificate.isNull());
+    server = std::make_unique<arltest::TestUpdateServer>(cert);
     ASSERT_TRUE(server->listening());
     arl::ResetDownLoadAbort();
     env.programFolder = program.path().string();
     env.manifestUrl = server->Url(QStringLiteral("ARL32.manifest")).toStdString();
     env.installedVersion = "1.0.0";
     env.key = key.publicKey();
-    env.extraTrusted = {cert->certificate};
+    env.extraTrusted = {cert.certificate};
     files = arl::UpdateFilesIn(env.programFolder, "ARL32");
     arltest::WriteBytes(files.dataLibrary, {'o', 'l', 'd'});
   }
@@ -102,8 +94,7 @@ class UpdateCheck : public ::testing::Test {
     EXPECT_EQ(arltest::ReadBytes(files.dataLibrary), (std::vector<uint8_t>{'o', 'l', 'd'}));
   }
 
-  static arltest::TempDir* certDir;
-  static arltest::TestCertificate* cert;
+  const arltest::TestCertificate& cert = arltest::LocalCertificate();
   arltest::TempDir program;
   arltest::TestSigningKey key;
   std::unique_ptr<arltest::TestUpdateServer> server;
@@ -112,8 +103,6 @@ class UpdateCheck : public ::testing::Test {
   ScriptedUi ui;
   const QByteArray body = QByteArray(200000, 'x') + "new data library";
 };
-arltest::TempDir* UpdateCheck::certDir = nullptr;
-arltest::TestCertificate* UpdateCheck::cert = nullptr;
 
 TEST_F(UpdateCheck, NewerVersionIsOfferedDownloadedAndInstalledAtExit) {
   Publish(QStringLiteral("1.1.0"), body, arltest::TestUpdateServer::Mode::Whole, key);
@@ -175,7 +164,7 @@ TEST_F(UpdateCheck, FailuresKeepNothingAndAreTold) {
       {"truncated download", &key, Mode::CutShort, {}, -1, 1},
   };
   for (const Case& c : cases) {
-    server = std::make_unique<arltest::TestUpdateServer>(*cert);
+    server = std::make_unique<arltest::TestUpdateServer>(cert);
     env.manifestUrl = server->Url(QStringLiteral("ARL32.manifest")).toStdString();
     ui.errors.clear();
     Publish(QStringLiteral("1.1.0"), body, c.mode, *c.signer, c.manifestFor);
@@ -195,7 +184,7 @@ TEST_F(UpdateCheck, UntrustedServerAndPlainAddressesAreRefused) {
   Publish(QStringLiteral("1.1.0"), body, arltest::TestUpdateServer::Mode::Whole, key);
   env.extraTrusted.clear();
   EXPECT_EQ(arl::RunUpdateCheck(env, ui, true), arl::kUpdateNetwork);
-  env.extraTrusted = {cert->certificate};
+  env.extraTrusted = {cert.certificate};
   env.manifestUrl = "http://127.0.0.1:1/ARL32.manifest";
   EXPECT_EQ(arl::RunUpdateCheck(env, ui, true), arl::kUpdateNotSecure);
   EXPECT_TRUE(ui.offers.empty());

@@ -12,8 +12,9 @@
 #include <QSslSocket>
 #include <QThread>
 
-#include <filesystem>
 #include <mutex>
+
+#include "TestSupport.h"
 
 namespace arltest {
 
@@ -38,9 +39,12 @@ QByteArray TestSigningKey::Sign(const QByteArray& message) const {
   return QByteArray(reinterpret_cast<const char*>(sig), static_cast<qsizetype>(len)).toBase64();
 }
 
-TestCertificate MakeSelfSignedCertificate(const std::string& folder) {
-  const QString cert = QString::fromStdString((std::filesystem::path(folder) / "cert.pem").string());
-  const QString key = QString::fromStdString((std::filesystem::path(folder) / "key.pem").string());
+namespace {
+
+TestCertificate MakeSelfSignedCertificate() {
+  const TempDir folder;  // the files are read back and removed
+  const QString cert = QString::fromStdString(folder.file("cert.pem"));
+  const QString key = QString::fromStdString(folder.file("key.pem"));
   QProcess openssl;
   openssl.start(QStringLiteral("openssl"),
                 {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
@@ -56,6 +60,13 @@ TestCertificate MakeSelfSignedCertificate(const std::string& folder) {
   out.certificate = QSslCertificate(c.readAll(), QSsl::Pem);
   out.key = QSslKey(k.readAll(), QSsl::Ec, QSsl::Pem);
   return out;
+}
+
+}  // namespace
+
+const TestCertificate& LocalCertificate() {
+  static const TestCertificate certificate = MakeSelfSignedCertificate();
+  return certificate;
 }
 
 QByteArray MakeManifest(const QString& version, const QString& package, const QByteArray& body, const QString& product) {

@@ -34,8 +34,9 @@ struct TestCertificate {
   QSslCertificate certificate;
   QSslKey key;
 };
-// Made by "openssl req" in `folder`; a null certificate when that fails.
-TestCertificate MakeSelfSignedCertificate(const std::string& folder);
+// A certificate for 127.0.0.1 made by "openssl req" on first use and kept for the whole test
+// program; a null certificate when that fails.
+const TestCertificate& LocalCertificate();
 
 // A manifest text for the test server's package.
 QByteArray MakeManifest(const QString& version, const QString& package, const QByteArray& body,

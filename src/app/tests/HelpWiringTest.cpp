@@ -31,22 +31,6 @@
 
 namespace {
 
-class OneDevice : public arl::SettingsEngine {
- public:
-  int SetTempPath(const std::string&) override { return 0; }
-  int DeviceCount(bool) override { return 1; }
-  int DeviceDescription(bool, int, std::string& text) override {
-    text = "Device";
-    return 0;
-  }
-  int SelectDevice(bool, int) override { return 0; }
-  int PreferredDevice(bool, int& index) override {
-    index = 0;
-    return 0;
-  }
-  bool SupportsInputFormat(int, uint32_t, int, int) override { return true; }
-};
-
 class HelpWiring : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -117,10 +101,11 @@ TEST_F(HelpWiring, RipAndBurnWindowsOpenTheirPagesWebPagesAndAbout) {
 }
 
 TEST_F(HelpWiring, DialogHelpButtonsOpenTheirPages) {
-  OneDevice engine;
+  arl::EngineSettingsBackend engine;  // the program's own, on the audio engine
   arl::PreferencesLogic preferences(engine);
   preferences.Create();
   TPreferencesForm preferencesForm(preferences);
+  prompts.Clear();  // what the devices said (no sound server here)
   preferencesForm.HelpButton->click();
   EXPECT_EQ(Shown(), PageOf(arl::kHelpPreferences));
 
