@@ -19,7 +19,6 @@ TEST(AboutBox, VersionLine) {
 }
 
 TEST(AboutBox, ShowsPictureAndCompiledVersionAndClosesWithOk) {
-  arltest::QtApp();
   EXPECT_STRNE(arl::kProductVersion, "");
   QString shownVersion;
   bool hadPicture = false;

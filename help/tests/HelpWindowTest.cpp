@@ -16,10 +16,12 @@
 
 namespace {
 
+// The one application of this test program.
+[[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new arltest::QtAppEnvironment);
+
 class HelpWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    arltest::QtApp();
     arl::SetHelpFolder(ARL_HELP_BUILD_DIR);
   }
   void TearDown() override {

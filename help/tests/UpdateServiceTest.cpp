@@ -39,7 +39,6 @@ bool SpinUntil(const std::function<bool()>& done, int seconds = 20) {
 
 class UpdateServiceTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { arltest::QtApp(); }
   void SetUp() override {
     ASSERT_FALSE(cert.certificate.isNull());
     server = std::make_unique<arltest::TestUpdateServer>(cert);

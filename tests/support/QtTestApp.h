@@ -2,6 +2,8 @@
 // another one is chosen.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QInputDevice>
 
@@ -18,5 +20,28 @@ inline QApplication& QtApp() {
   static QApplication app(argc, argv);
   return app;
 }
+
+// The same application as a GoogleTest environment: made before the first test and deleted after
+// the last, so Qt's caches (fonts, thread data) are released before the program's statics are.
+// Register once per test program:
+//   [[maybe_unused]] auto* const kApp = ::testing::AddGlobalTestEnvironment(new arltest::QtAppEnvironment);
+class QtAppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    (void)QInputDevice::devices();
+    if (QApplication::instance() == nullptr) app_ = new QApplication(argc_, argv_);
+  }
+  void TearDown() override {
+    delete app_;
+    app_ = nullptr;
+  }
+
+ private:
+  int argc_ = 1;
+  char name_[16] = "arltest";
+  char* argv_[2] = {name_, nullptr};
+  QApplication* app_ = nullptr;
+};
 
 }  // namespace arltest

@@ -21,7 +21,7 @@
 #include "PreferencesForm.h"
 #include "PreferencesLogic.h"
 #include "Prompt.h"
-#include "QtTestApp.h"
+#include "ShellTestApp.h"
 #include "RecSettingsForm.h"
 #include "RecSettingsLogic.h"
 #include "SettingsEngine.h"
@@ -31,10 +31,11 @@
 
 namespace {
 
+[[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new arltest::ShellTestApp);
+
 class HelpWiring : public ::testing::Test {
  protected:
   void SetUp() override {
-    arltest::QtApp();
     arl::SetHelpFolder(ARL_HELP_DIR);
     arl::SetSettingsFile(dir.file("settings.ini"));
   }
