@@ -18,6 +18,8 @@
 #include "EditorWindows.h"
 #include "HelpTopics.h"
 #include "HelpWindow.h"
+#include "InsertSilenceForm.h"
+#include "MuteForm.h"
 #include "PreferencesForm.h"
 #include "PreferencesLogic.h"
 #include "Prompt.h"
@@ -28,6 +30,7 @@
 #include "SettingsStore.h"
 #include "SongInfoForm.h"
 #include "TestSupport.h"
+#include "TrimSilenceForm.h"
 
 namespace {
 
@@ -118,6 +121,16 @@ TEST_F(HelpWiring, DialogHelpButtonsOpenTheirPages) {
   TSongInfoForm songInfo;
   songInfo.HelpButton->click();
   EXPECT_EQ(Shown(), PageOf(arl::kHelpSongInfo));
+
+  TMuteForm mute(2);
+  mute.HelpButton->click();
+  EXPECT_EQ(Shown(), PageOf(arl::kHelpMute));
+  TTrimSilenceForm trim;
+  trim.HelpButton->click();
+  EXPECT_EQ(Shown(), PageOf(arl::kHelpTrimSilence));
+  TInsertSilenceForm insert;
+  insert.HelpButton->click();
+  EXPECT_EQ(Shown(), PageOf(arl::kHelpInsertSilence));
   EXPECT_TRUE(prompts.boxes().empty());
 }
 
