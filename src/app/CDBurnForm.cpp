@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QMenuBar>
 
+#include "HelpTopics.h"
 #include "TraceLog.h"
+#include "WindowHelpMenu.h"
 #include "widgets/ARL32RectBtnEx.h"
 
 TCDBurnForm::TCDBurnForm(QWidget* parent) : TARL32CoolForm(parent) {
@@ -47,10 +49,9 @@ void TCDBurnForm::BuildMenus() {
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("HelpMenu"));
-  QAction* topics = help->addAction(QStringLiteral("Help &Topics"));
-  topics->setShortcut(QKeySequence(Qt::Key_F1));
-  help->addSeparator();
-  help->addAction(QStringLiteral("&About Auralith..."));
+  arl::FillWindowHelpMenu(help, this, arl::kHelpBurnWindow, "Help &Topics",
+                          {{"HelpOnlineTutorialsMenu", "Online &Tutorials...", arl::WebPage::Tutorials},
+                           {"HelpSupportMenu", "Contact Veltrane &Support...", arl::WebPage::Support}});
 }
 
 bool TCDBurnForm::AvailabilityCheck() { return true; }

@@ -7,6 +7,8 @@
 #include "ErrorMessage.h"
 #include "RipPanel.h"
 #include "SettingsStore.h"
+#include "HelpTopics.h"
+#include "WindowHelpMenu.h"
 #include "widgets/ARL32RectBtnEx.h"
 
 namespace {
@@ -87,9 +89,10 @@ void TCDRipForm::BuildMenus() {
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("HelpMenu"));
-  help->addAction(QStringLiteral("Help Topics"));
-  help->addSeparator();
-  help->addAction(QStringLiteral("&About Auralith..."));
+  arl::FillWindowHelpMenu(help, this, arl::kHelpRipWindow, "Help &Topics",
+                          {{"HelpRipTutorialMenu", "&Ripping Tutorial...", arl::WebPage::RipTutorial},
+                           {"HelpTutorialListMenu", "&List of Tutorials...", arl::WebPage::TutorialList},
+                           {"HelpSupportMenu", "Contact Veltrane &Support...", arl::WebPage::Support}});
 }
 
 void TCDRipForm::LeaveFor(bool editor, bool placeHere) {

@@ -25,10 +25,12 @@
 #include "LongPath.h"
 #include "OsFamily.h"
 #include "PostedMessages.h"
+#include "QtUpdateUi.h"
 #include "ResultCodes.h"
 #include "SettingsStore.h"
 #include "StatusBarText.h"
 #include "TraceLog.h"
+#include "UpdateService.h"
 #include "ColorForm.h"
 #include "ColorScheme.h"
 #include "widgets/ARL32RectBtnEx.h"
@@ -60,6 +62,7 @@ TMainForm::TMainForm(QStringList arguments, QWidget* parent) : QMainWindow(paren
   client_->setObjectName(QStringLiteral("ClientArea"));
   setCentralWidget(client_);
   CreateMenus();
+  ConnectHelpCommands();
   CreateControls();
   arl::InstallQtMessagePoster();
   arl::engine::SetCallbackWindow(this);
@@ -205,6 +208,7 @@ bool TMainForm::FormClose() {
     transport_->StopRecording();
     arl::SetAppBusy(true);
   }
+  StopUpdateCheck();
   // Every open file is closed, the last first; a cancelled save prompt keeps the window open.
   if (documents_ != nullptr && !documents_->CloseAll()) {
     arl::SetAppBusy(false);
@@ -219,6 +223,8 @@ bool TMainForm::FormClose() {
       store.WriteInt("Last Record Source Selected", RecordSourceIndex);  // a failed write is not reported
     }
   }
+  // Last: a downloaded update that still verifies replaces the update component's data library.
+  InstallUpdateAtExit();
   arl::SetAppBusy(false);
   return true;
 }

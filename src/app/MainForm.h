@@ -39,6 +39,8 @@ namespace arl {
 struct Job;
 struct TEffectLibraryInfoStruct;
 struct TVOCREDUCER_PARAMS_STRUCT;
+class TQtUpdateUi;
+class UpdateService;
 }  // namespace arl
 
 class TMainForm : public QMainWindow, public IEditorWindow, private arl::ControlStateTarget {
@@ -120,6 +122,10 @@ class TMainForm : public QMainWindow, public IEditorWindow, private arl::Control
 
   void CreateControls();
   void CreateMenus();
+  // The Help and Internet menus, About and Check For Update (MainFormHelp.cpp).
+  void ConnectHelpCommands();
+  void StopUpdateCheck();
+  void InstallUpdateAtExit();
   // Makes the editor's parts and forwards the menus, buttons and bars to them.
   void CreateEditor();
   void DeleteEditor();
@@ -153,6 +159,8 @@ class TMainForm : public QMainWindow, public IEditorWindow, private arl::Control
   TEditorEditing* editing_ = nullptr;
   TEditorTransport* transport_ = nullptr;
   TEditorEffects* effects_ = nullptr;
+  std::unique_ptr<arl::TQtUpdateUi> updateUi_;
+  std::unique_ptr<arl::UpdateService> update_;
 
   QWidget* client_ = nullptr;
   std::map<std::string, QAction*> items_;

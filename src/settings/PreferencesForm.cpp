@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "ButtonRow.h"
+#include "HelpTopics.h"
+#include "HelpWindow.h"
 
 TPreferencesForm::TPreferencesForm(arl::PreferencesLogic& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   setWindowTitle("Preferences");
@@ -75,8 +77,9 @@ TPreferencesForm::TPreferencesForm(arl::PreferencesLogic& logic, QWidget* parent
     if (close) accept();
   });
   connect(CancelButton, &QPushButton::clicked, this, &TPreferencesForm::reject);
+  onHelp = [](int context) { arl::ShowHelp(context); };
   connect(HelpButton, &QPushButton::clicked, this, [this] {
-    if (onHelp) onHelp(16);
+    if (onHelp) onHelp(arl::kHelpPreferences);
   });
 }
 

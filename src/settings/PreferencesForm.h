@@ -16,7 +16,7 @@ class TPreferencesForm : public QDialog {
   Q_OBJECT
  public:
   explicit TPreferencesForm(arl::PreferencesLogic& logic, QWidget* parent = nullptr);
-  // Called with the help context of the dialog (16).
+  // Called with the help context of the dialog (16); shows that help page unless replaced.
   std::function<void(int)> onHelp;
 
   QLineEdit* TempPathEdit = nullptr;

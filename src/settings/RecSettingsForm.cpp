@@ -8,6 +8,8 @@
 #include <QSignalBlocker>
 
 #include "ButtonRow.h"
+#include "HelpTopics.h"
+#include "HelpWindow.h"
 
 TRecSettingsForm::TRecSettingsForm(arl::RecSettingsLogic& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
   setWindowTitle("Choose Format");
@@ -48,8 +50,9 @@ TRecSettingsForm::TRecSettingsForm(arl::RecSettingsLogic& logic, QWidget* parent
     accept();
   });
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  onHelp = [](int context) { arl::ShowHelp(context); };
   connect(HelpButton, &QPushButton::clicked, this, [this] {
-    if (onHelp) onHelp(37);
+    if (onHelp) onHelp(arl::kHelpRecordingFormat);
   });
   FromLogic();
 }

@@ -16,7 +16,7 @@ class TRecSettingsForm : public QDialog {
   explicit TRecSettingsForm(arl::RecSettingsLogic& logic, QWidget* parent = nullptr);
   // Rebuilds the lists for a recording device (at start-up and after the device changed).
   void BuildLists(int device);
-  std::function<void(int)> onHelp;  // called with help context 37
+  std::function<void(int)> onHelp;  // called with help context 37; shows its help page unless replaced
 
   QComboBox* RecordingSamplingRateComboBox = nullptr;
   QComboBox* RecordingBitRateComboBox = nullptr;

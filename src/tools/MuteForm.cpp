@@ -4,6 +4,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "HelpTopics.h"
+#include "HelpWindow.h"
 #include "SpinValueForm.h"
 
 TMuteForm::TMuteForm(int channels, QWidget* parent) : QDialog(parent), choice_(channels) {
@@ -31,8 +33,9 @@ TMuteForm::TMuteForm(int channels, QWidget* parent) : QDialog(parent), choice_(c
     ShowChecked();
     reject();
   });
+  onHelp = [](int context) { arl::ShowHelp(context); };
   connect(HelpButton, &QPushButton::clicked, this, [this] {
-    if (onHelp) onHelp(31);
+    if (onHelp) onHelp(arl::kHelpMute);
   });
   ShowChecked();
 }

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "HelpWindow.h"
+
 class QHBoxLayout;
 
 namespace arl::tools {
@@ -56,6 +58,7 @@ class SpinValueForm : public QDialog {
       Show();
       reject();
     });
+    onHelp = [](int context) { arl::ShowHelp(context); };
     connect(HelpButton, &QPushButton::clicked, this, [this, helpTopic] {
       if (onHelp) onHelp(helpTopic);
     });

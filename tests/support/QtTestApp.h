@@ -22,13 +22,15 @@ inline QApplication& QtApp() {
   return app;
 }
 
-// The application as a test environment: made before the first test and deleted after the last,
-// before the program's static data ends (Qt's per-thread font caches are released with it), so
-// widget tests that lay out text stay free of leaks. Register with AddGlobalTestEnvironment.
+// The same application as a GoogleTest environment: made before the first test and deleted after
+// the last, so Qt's caches (fonts, thread data) are released before the program's statics are.
+// Register once per test program:
+//   [[maybe_unused]] auto* const kApp = ::testing::AddGlobalTestEnvironment(new arltest::QtAppEnvironment);
 class QtAppEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    (void)QInputDevice::devices();
     if (QApplication::instance() == nullptr) app_ = new QApplication(argc_, argv_);
   }
   void TearDown() override {

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "ButtonRow.h"
+#include "HelpTopics.h"
+#include "HelpWindow.h"
 #include "ErrorMessage.h"
 #include "ResultCodes.h"
 
@@ -25,8 +27,6 @@ std::string ToText(const QString& s) {
   const QByteArray bytes = s.toUtf8();
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
-
-constexpr int kHelpContext = 58;
 
 }  // namespace
 
@@ -122,8 +122,9 @@ TSongInfoForm::TSongInfoForm(QWidget* parent) : QDialog(parent) {
 
   connect(Button1, &QPushButton::clicked, this, &TSongInfoForm::Button1Click);
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  onHelp = [](int context) { arl::ShowHelp(context); };
   connect(HelpButton, &QPushButton::clicked, this, [this] {
-    if (onHelp) onHelp(kHelpContext);
+    if (onHelp) onHelp(arl::kHelpSongInfo);
   });
 
   setFixedSize(sizeHint().expandedTo(QSize(584, 257)));

@@ -32,7 +32,7 @@ class TSongInfoForm : public QDialog {
   // The tag object the dialog is working on.
   arl::SongTagKind editedKind() const { return kind_; }
 
-  std::function<void(int)> onHelp;  // called with help context 58
+  std::function<void(int)> onHelp;  // called with help context 58; shows its help page unless replaced
 
   QLineEdit* titleEdit = nullptr;
   QLineEdit* artistEdit = nullptr;
