@@ -9,6 +9,7 @@
 #include "AppBusy.h"
 #include "CodeTables.h"
 #include "EditorDocuments.h"
+#include "EditorRecord.h"
 #include "EditorEditing.h"
 #include "EditorTools.h"
 #include "EditorWindow.h"

@@ -10,6 +10,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "AppBusy.h"
 #include "EditorDocuments.h"
