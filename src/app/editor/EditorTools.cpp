@@ -110,17 +110,10 @@ void TEditorTools::Mute() {
   if (!form || form->exec() != QDialog::Accepted) return;
   const int option = form->choice().Option();
   form.reset();
-  if (!docs_.EnsureEditable(true)) return;
-  arl::TARL32WaveDisplay* d = docs_.CurrentFile()->Display;
-  uint32_t start = 0, end = 0;
-  SelectionOf(d, start, end);
-  const tools::FrameRange range = tools::ToolRange(start, end, d->TotalSamples());
-  const std::string ws = docs_.CurrentFile()->WorkspaceFile;
-  const std::string output = docs_.NewTempFile();
-  const int code = RunSilenceJob(QStringLiteral("Mute..."), output,
-                                 [&](arl::Job& job) { return tools::MuteWave(ws, output, range, option, job); });
-  if (code != 0) return;
-  editing_.ApplyResult(output, false, 0, 0, d->CaretPositionBySamples());
+  RunOverRange(QStringLiteral("Mute..."), false, [option](const std::string& ws, const std::string& output,
+                                                         tools::FrameRange range, arl::Job& job) {
+    return tools::MuteWave(ws, output, range, option, job);
+  });
 }
 
 void TEditorTools::TrimSilence() {
@@ -133,18 +126,24 @@ void TEditorTools::TrimSilence() {
   if (form->value().storeResult() == 185) arl::ShowErrorMessage(185);
   const int threshold = form->value().Threshold();
   form.reset();
+  RunOverRange(QStringLiteral("Trim Silence..."), true, [threshold](const std::string& ws, const std::string& output,
+                                                                   tools::FrameRange range, arl::Job& job) {
+    return tools::TrimSilenceWave(ws, output, range, threshold, job);
+  });
+}
+
+template <class Operation>
+void TEditorTools::RunOverRange(const QString& caption, bool caretToRangeStart, Operation operation) {
   if (!docs_.EnsureEditable(true)) return;
   arl::TARL32WaveDisplay* d = docs_.CurrentFile()->Display;
   uint32_t start = 0, end = 0;
   SelectionOf(d, start, end);
   const tools::FrameRange range = tools::ToolRange(start, end, d->TotalSamples());
+  const uint32_t caret = caretToRangeStart ? range.start : d->CaretPositionBySamples();
   const std::string ws = docs_.CurrentFile()->WorkspaceFile;
   const std::string output = docs_.NewTempFile();
-  const int code =
-      RunSilenceJob(QStringLiteral("Trim Silence..."), output,
-                    [&](arl::Job& job) { return tools::TrimSilenceWave(ws, output, range, threshold, job); });
-  if (code != 0) return;
-  editing_.ApplyResult(output, false, 0, 0, range.start);
+  if (RunSilenceJob(caption, output, [&](arl::Job& job) { return operation(ws, output, range, job); }) != 0) return;
+  editing_.ApplyResult(output, false, 0, 0, caret);
 }
 
 void TEditorTools::InsertSilence() {

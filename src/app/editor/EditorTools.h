@@ -39,6 +39,10 @@ class TEditorTools : public QObject {
   // output.
   template <class Work>
   int RunSilenceJob(const QString& caption, const std::string& output, Work work);
+  // Mute and Trim Silence: `operation` (workspace, output, range, job) over the selection, or
+  // the whole file, then the commit; the caret stays, or goes to the range's start.
+  template <class Operation>
+  void RunOverRange(const QString& caption, bool caretToRangeStart, Operation operation);
   // Runs the started conversion `handle` under the progress dialog; 0 or the message shown.
   int RunConversion(uint32_t handle);
 

@@ -17,9 +17,7 @@
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 
 #include "AppBusy.h"
@@ -33,6 +31,7 @@
 #include "SettingsStore.h"
 #include "../../tests/EditorWindows.h"
 #include "../../tests/ShellTestApp.h"
+#include "../../tests/WaveFixtures.h"
 #include "TestSupport.h"
 #include "WaveFile.h"
 #include "display/WaveDisplay.h"
@@ -43,43 +42,10 @@ namespace {
 
 [[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new arltest::ShellTestApp);
 
-// A 16-bit PCM WAV of interleaved samples.
-void WriteWave(const std::string& path, uint16_t channels, uint32_t rate, const std::vector<int16_t>& samples) {
-  std::vector<uint8_t> b;
-  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-  arltest::PutTag(b, "RIFF");
-  arltest::PutU32(b, 36 + dataBytes);
-  arltest::PutTag(b, "WAVE");
-  arltest::PutTag(b, "fmt ");
-  arltest::PutU32(b, 16);
-  arltest::PutU16(b, 1);
-  arltest::PutU16(b, channels);
-  arltest::PutU32(b, rate);
-  arltest::PutU32(b, rate * 2u * channels);
-  arltest::PutU16(b, static_cast<uint16_t>(2 * channels));
-  arltest::PutU16(b, 16);
-  arltest::PutTag(b, "data");
-  arltest::PutU32(b, dataBytes);
-  for (int16_t v : samples) arltest::PutU16(b, static_cast<uint16_t>(v));
-  arltest::WriteBytes(path, b);
-}
+using arltest::ReadWave16;
+using arltest::WriteWave16;
 
-std::vector<int16_t> ReadSamples(const std::string& path) {
-  arl::WaveReader reader;
-  std::vector<int16_t> out;
-  if (arl::OpenWaveForReading(path, reader) != arl::kWaveOk) return out;
-  out.resize(reader.dataSize / 2);
-  uint32_t got = 0;
-  if (!out.empty()) arl::ReadWaveData(reader, 0, reader.dataSize, got, out.data());
-  arl::CloseWaveReader(reader);
-  out.resize(got / 2);
-  return out;
-}
-
-std::vector<char> Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::vector<uint8_t> Bytes(const std::string& path) { return arltest::ReadBytes(path); }
 
 // Non-zero samples that tell every frame and channel apart.
 std::vector<int16_t> Distinct(std::size_t count) {
@@ -177,10 +143,10 @@ TEST_F(EditorToolsTest, MuteSilencesTheChosenChannelsOfTheSelectionAndUndoRestor
     SCOPED_TRACE(testing::Message() << c.channels << " channel(s), option " << c.option);
     const std::string path = dir_.file("mute" + std::to_string(c.channels) + std::to_string(c.option) + ".wav");
     const auto samples = Distinct(std::size_t{frames} * c.channels);
-    WriteWave(path, c.channels, 8000, samples);
+    WriteWave16(path, c.channels, 8000, samples);
     arl::ScriptedPrompts prompts;
     Open(path);
-    const std::vector<char> before = Bytes(workspace());
+    const std::vector<uint8_t> before = Bytes(workspace());
     display()->SetSelection(from, to);
     bool buttonsEnabled = true;
     const std::size_t used = Run("EditMuteMenu", {[&](QWidget* w) {
@@ -196,7 +162,7 @@ TEST_F(EditorToolsTest, MuteSilencesTheChosenChannelsOfTheSelectionAndUndoRestor
     EXPECT_EQ(used, 1u);
     EXPECT_EQ(buttonsEnabled, c.channels == 2);
     EXPECT_TRUE(prompts.numbers().empty());
-    const auto after = ReadSamples(workspace());
+    const auto after = ReadWave16(workspace());
     ASSERT_EQ(after.size(), samples.size());
     for (uint32_t f = 0; f < frames; ++f)
       for (uint16_t ch = 0; ch < c.channels; ++ch) {
@@ -222,12 +188,12 @@ TEST_F(EditorToolsTest, TrimRemovesTheQuietEndsAtTheTypedThreshold) {
   for (int i = 0; i < 2000; ++i) s.push_back(static_cast<int16_t>(10000 + i));
   for (int i = 0; i < 1000; ++i) s.push_back(static_cast<int16_t>(i % 2 ? 50 : -50));
   const std::string path = dir_.file("trim.wav");
-  WriteWave(path, 1, 8000, s);
+  WriteWave16(path, 1, 8000, s);
   arl::ScriptedPrompts prompts;
   Open(path);
-  const std::vector<char> before = Bytes(workspace());
+  const std::vector<uint8_t> before = Bytes(workspace());
   ASSERT_EQ(Run("EditTrimSilenceMenu", {Typed("0.2")}), 1u);
-  const auto after = ReadSamples(workspace());
+  const auto after = ReadWave16(workspace());
   ASSERT_EQ(after.size(), 2000u);
   EXPECT_EQ(after.front(), 10000);
   EXPECT_EQ(display()->TotalSamples(), 2000u);
@@ -241,13 +207,13 @@ TEST_F(EditorToolsTest, TrimRemovesTheQuietEndsAtTheTypedThreshold) {
 TEST_F(EditorToolsTest, InsertSilenceAtTheSelectionEndSelectsTheInsertedSilence) {
   const std::string path = dir_.file("insert.wav");
   const auto samples = Distinct(8000);
-  WriteWave(path, 1, 8000, samples);
+  WriteWave16(path, 1, 8000, samples);
   arl::ScriptedPrompts prompts;
   Open(path);
-  const std::vector<char> before = Bytes(workspace());
+  const std::vector<uint8_t> before = Bytes(workspace());
   display()->SetSelection(3000, 1000);  // right to left: the larger end is the position
   ASSERT_EQ(Run("EditInsertSilenceMenu", {Typed("0.5")}), 1u);
-  const auto after = ReadSamples(workspace());
+  const auto after = ReadWave16(workspace());
   ASSERT_EQ(after.size(), 12000u);
   for (std::size_t i = 0; i < after.size(); ++i)
     ASSERT_EQ(after[i], i < 3000 ? samples[i] : i < 7000 ? int16_t{0} : samples[i - 4000]) << i;
@@ -280,7 +246,7 @@ TEST_F(EditorToolsTest, InsertSilenceWithoutAFileMakesANewFileFirst) {
   ASSERT_EQ(files()->LoadedFiles().size(), 1u);
   EXPECT_EQ(files()->CurrentFile()->Path, "Untitled1.wav");
   EXPECT_EQ(files()->CurrentFile()->ModificationState, 3);  // still new
-  const auto after = ReadSamples(workspace());
+  const auto after = ReadWave16(workspace());
   ASSERT_EQ(after.size(), 11025u * 2);
   for (int16_t v : after) ASSERT_EQ(v, 0);
   EXPECT_EQ(display()->TotalSamples(), 11025u);
@@ -302,10 +268,10 @@ std::function<void(QWidget*)> ChooseRate(uint32_t rate) {
 
 TEST_F(EditorToolsTest, ChangeFormatTo48kHzCommitsAndUndoRestores) {
   const std::string path = dir_.file("format.wav");
-  WriteWave(path, 2, 44100, Distinct(4410 * 2));
+  WriteWave16(path, 2, 44100, Distinct(4410 * 2));
   arl::ScriptedPrompts prompts;
   Open(path);
-  const std::vector<char> before = Bytes(workspace());
+  const std::vector<uint8_t> before = Bytes(workspace());
   // Cancelling the format dialog changes nothing and shows nothing.
   const std::set<fs::path> files0 = WorkFiles();
   Run("EditChangeFormatMenu", {[](QWidget* w) { static_cast<QDialog*>(w)->reject(); }});
@@ -336,10 +302,10 @@ TEST_F(EditorToolsTest, ChangeFormatTo48kHzCommitsAndUndoRestores) {
 
 TEST_F(EditorToolsTest, CancellingTheFormatChangeLeavesTheFileAndNoTemporaryFile) {
   const std::string path = dir_.file("long.wav");
-  WriteWave(path, 2, 44100, Distinct(44100 * 2 * 20));
+  WriteWave16(path, 2, 44100, Distinct(44100 * 2 * 20));
   arl::ScriptedPrompts prompts;
   Open(path);
-  const std::vector<char> before = Bytes(workspace());
+  const std::vector<uint8_t> before = Bytes(workspace());
   const std::set<fs::path> files0 = WorkFiles();
   bool sawProgress = false;
   Run("EditChangeFormatMenu", {ChooseRate(48000), [&](QWidget* w) {
@@ -360,12 +326,12 @@ TEST_F(EditorToolsTest, CancellingTheFormatChangeLeavesTheFileAndNoTemporaryFile
 
 TEST_F(EditorToolsTest, AMissingFormatHelperIsReportedAndChangesNothing) {
   const std::string path = dir_.file("format.wav");
-  WriteWave(path, 1, 8000, Distinct(800));
+  WriteWave16(path, 1, 8000, Distinct(800));
   fs::create_directory(dir_.path() / "empty");
   form_->Tools()->SetHelperFolder((dir_.path() / "empty").string());
   arl::ScriptedPrompts prompts;
   Open(path);
-  const std::vector<char> before = Bytes(workspace());
+  const std::vector<uint8_t> before = Bytes(workspace());
   const std::set<fs::path> files0 = WorkFiles();
   EXPECT_EQ(Run("EditChangeFormatMenu", {}), 0u);
   EXPECT_EQ(prompts.numbers(), (std::vector<int>{449}));
