@@ -171,11 +171,11 @@ void TEditorTools::InsertSilence() {
   if (code != 0) return;
   if (!editing_.ApplyResult(output, false, 0, 0, position)) return;
   const tools::SelectionAfter after = tools::SelectionAfterInsert(position, oldTotal, d->TotalSamples());
-  d->SetCaretPositionBySamples(after.caret);
   if (after.end > after.start) {
     d->SetSelection(after.start, after.end);
     view_.SelectionChanged(after.start, after.end);
   }
+  d->SetCaretPositionBySamples(after.caret);  // after the selection, which moves the caret to its end
   view_.ShowPosition(d->CaretPositionBySamples(), 1);
   view_.SyncOverviewFrame();
 }
