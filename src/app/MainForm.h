@@ -33,6 +33,7 @@ class TCDRipForm;
 class TEditorDocuments;
 class TEditorEditing;
 class TEditorEffects;
+class TEditorTools;
 class TEditorTransport;
 class TEditorView;
 namespace arl {
@@ -88,6 +89,7 @@ class TMainForm : public QMainWindow, public IEditorWindow, private arl::Control
   // flags are the IEditorWindow members).
   TEditorDocuments* Documents() const { return documents_; }
   TEditorEditing* Editing() const { return editing_; }
+  TEditorTools* Tools() const { return tools_; }
   TEditorView* View() const { return view_; }
   TEditorTransport* Transport() const { return transport_; }
   // The effect plug-ins, their menus and buttons, and effect runs over the current file.
@@ -157,6 +159,7 @@ class TMainForm : public QMainWindow, public IEditorWindow, private arl::Control
   TEditorDocuments* documents_ = nullptr;
   TEditorView* view_ = nullptr;
   TEditorEditing* editing_ = nullptr;
+  TEditorTools* tools_ = nullptr;
   TEditorTransport* transport_ = nullptr;
   TEditorEffects* effects_ = nullptr;
   std::unique_ptr<arl::TQtUpdateUi> updateUi_;

@@ -9,6 +9,7 @@
 #include "EditorDocuments.h"
 #include "EditorEditing.h"
 #include "EditorEffects.h"
+#include "EditorTools.h"
 #include "EditorTransport.h"
 #include "EditorView.h"
 #include "MainForm.h"
@@ -19,6 +20,7 @@ void TMainForm::CreateEditor() {
   view_ = new TEditorView(*this, *documents_);
   editing_ = new TEditorEditing(*this, *documents_, *view_);
   transport_ = new TEditorTransport(*this, *documents_, *view_);
+  tools_ = new TEditorTools(*this, *documents_, *view_, *editing_);
 
   TEditorDocuments::Hooks hooks;
   hooks.stopPlayback = [this] {
@@ -109,6 +111,11 @@ void TMainForm::CreateEditor() {
   on("EditRedoMenu", edit, [edit] { edit->Redo(); });
   on("EditSelectAllMenu", edit, [edit] { edit->SelectAll(); });
   on("EditSelectNoneMenu", edit, [edit] { edit->SelectNone(); });
+  TEditorTools* tools = tools_;
+  on("EditMuteMenu", tools, [tools] { tools->Mute(); });
+  on("EditTrimSilenceMenu", tools, [tools] { tools->TrimSilence(); });
+  on("EditInsertSilenceMenu", tools, [tools] { tools->InsertSilence(); });
+  on("EditChangeFormatMenu", tools, [tools] { tools->ChangeFormat(); });
   on("ViewZoomInMenu", view, [view] { view->ZoomIn(); });
   on("ViewZoomOutMenu", view, [view] { view->ZoomOut(); });
   on("ViewZoomToSelectionMenu", view, [view] { view->ZoomToSelection(); });
@@ -177,11 +184,13 @@ void TMainForm::DeleteEditor() {
   // stops the engine and the mixer first; the open files and their temporary files go last,
   // while the window they use is still whole.
   TEditorEffects* effects = effects_;
+  TEditorTools* tools = tools_;
   TEditorEditing* editing = editing_;
   TEditorTransport* transport = transport_;
   TEditorView* view = view_;
   TEditorDocuments* documents = documents_;
   effects_ = nullptr;
+  tools_ = nullptr;
   editing_ = nullptr;
   transport_ = nullptr;
   view_ = nullptr;
@@ -192,6 +201,7 @@ void TMainForm::DeleteEditor() {
     effects->UnloadPlugins();
   }
   delete effects;
+  delete tools;
   delete editing;
   delete transport;
   delete view;

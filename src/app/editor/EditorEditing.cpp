@@ -46,10 +46,10 @@ void TEditorEditing::ShowNewContent(TLoadedFilesInfoStruct& record, uint32_t car
 }
 
 bool TEditorEditing::ApplyResult(const std::string& output, bool removeRange, uint32_t from, uint32_t to,
-                                   uint32_t caret) {
+                                   uint32_t caret, Zoom zoomRule) {
   TLoadedFilesInfoStruct& record = *docs_.CurrentFile();
   TARL32WaveDisplay* d = record.Display;
-  const bool wasMax = d->ZoomLevel() >= d->MaxZoomLevel();
+  const bool wasMax = zoomRule == Zoom::WholeFile || d->ZoomLevel() >= d->MaxZoomLevel();
   const uint32_t zoom = d->ZoomLevel();
   const uint32_t left = d->LeftSamplePos();
   std::string discarded;

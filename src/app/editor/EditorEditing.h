@@ -47,17 +47,22 @@ class TEditorEditing : public QObject {
   //     workspace cannot become the undo file);
   //  2. the redisplay: when `removeRange`, the display drops [from, to) (its peaks prepared with
   //     PrepareSampleRangeRemoval while the job ran) and its cache is saved in the background,
-  //     else the peaks are rebuilt from the new workspace; the zoom stays unless the whole file
-  //     was shown (then the whole new file is), the first sample stays; the overview follows;
+  //     else the peaks are rebuilt from the new workspace; with Zoom::Keep the zoom stays unless
+  //     the whole file was shown (then the whole new file is), with Zoom::WholeFile (a result in
+  //     another format, whose old zoom means nothing) the whole new file is shown; the first
+  //     sample stays; the overview follows;
   //  3. the selection is cleared and the caret put at `caret` (clamped to the new length); the
-  //     read-outs, time scale, overview frame, format and status bar follow;
+  //     read-outs, time scale, overview frame, format (the record's Info and Format, read from
+  //     the new workspace) and status bar follow;
   //  4. the file is marked modified (an unchanged file becomes modified; a new one stays new),
   //     Save, Revert (not for a new file) and Undo are on, the redo content is dropped and Redo
   //     off, Export off when the file became empty.
   // The caller has made the workspace editable (TEditorDocuments::EnsureEditable) and ran its
   // job; on a failed job it deletes `output` itself (and calls DropPreparedRemoval). True when
   // the result is the file's content.
-  bool ApplyResult(const std::string& output, bool removeRange, uint32_t from, uint32_t to, uint32_t caret);
+  enum class Zoom { Keep, WholeFile };
+  bool ApplyResult(const std::string& output, bool removeRange, uint32_t from, uint32_t to, uint32_t caret,
+                   Zoom zoom = Zoom::Keep);
 
  private:
   // An engine operation over the selection [lo, hi) of the workspace into a new file `output`.

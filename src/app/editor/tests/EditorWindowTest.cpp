@@ -31,6 +31,7 @@
 #include "SettingsStore.h"
 #include "../../tests/EditorWindows.h"
 #include "../../tests/ShellTestApp.h"
+#include "../../tests/WaveFixtures.h"
 #include "TestSupport.h"
 #include "WaveFile.h"
 #include "display/Overview.h"
@@ -66,36 +67,10 @@ std::vector<int16_t> Samples(uint32_t frames) {
 }
 
 void WriteMonoWave(const std::string& path, const std::vector<int16_t>& samples, uint32_t rate = 8000) {
-  std::vector<uint8_t> b;
-  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-  arltest::PutTag(b, "RIFF");
-  arltest::PutU32(b, 36 + dataBytes);
-  arltest::PutTag(b, "WAVE");
-  arltest::PutTag(b, "fmt ");
-  arltest::PutU32(b, 16);
-  arltest::PutU16(b, 1);
-  arltest::PutU16(b, 1);
-  arltest::PutU32(b, rate);
-  arltest::PutU32(b, rate * 2);
-  arltest::PutU16(b, 2);
-  arltest::PutU16(b, 16);
-  arltest::PutTag(b, "data");
-  arltest::PutU32(b, dataBytes);
-  for (int16_t v : samples) arltest::PutU16(b, static_cast<uint16_t>(v));
-  arltest::WriteBytes(path, b);
+  arltest::WriteWave16(path, 1, rate, samples);
 }
 
-std::vector<int16_t> ReadMonoWave(const std::string& path) {
-  arl::WaveReader reader;
-  std::vector<int16_t> out;
-  if (arl::OpenWaveForReading(path, reader) != arl::kWaveOk) return out;
-  out.resize(reader.dataSize / 2);
-  uint32_t got = 0;
-  if (!out.empty()) arl::ReadWaveData(reader, 0, reader.dataSize, got, out.data());
-  arl::CloseWaveReader(reader);
-  out.resize(got / 2);
-  return out;
-}
+std::vector<int16_t> ReadMonoWave(const std::string& path) { return arltest::ReadWave16(path); }
 
 class EditorWindowTest : public ::testing::Test {
  protected:
