@@ -91,13 +91,13 @@ void TMainForm::CreateControls() {
   connect(sw.rip, &TARL32RectBtnEx::clicked, this, &TMainForm::SwitchToRip);
   connect(sw.burn, &TARL32RectBtnEx::clicked, this, [this] { SwitchToBurn(true); });
 
-  stopButton_ = Add(Button(c, "stop", "Stop"), "StopButton", 2, 36, 39, 25);
-  Add(Button(c, "playfromstart", "Play from start"), "PlayFromStartButton", 41, 36, 39, 25);
-  playButton_ = Add(Button(c, "play", "Play"), "PlayButton", 80, 36, 38, 25);
-  Add(Button(c, "skipstart", "Skip to start"), "SkipToStartButton", 2, 61, 29, 25);
+  stopButton_ = Add(Button(c, "stop", "Stop playback"), "StopButton", 2, 36, 39, 25);
+  Add(Button(c, "playfromstart", "Start playback from starting"), "PlayFromStartButton", 41, 36, 39, 25);
+  playButton_ = Add(Button(c, "play", "Start playback from cursor location"), "PlayButton", 80, 36, 38, 25);
+  Add(Button(c, "skipstart", "Go to Beginning"), "SkipToStartButton", 2, 61, 29, 25);
   Add(Button(c, "rewind", "Rewind"), "RewindButton", 31, 61, 29, 25);
-  Add(Button(c, "fastforward", "Fast forward"), "FastForwardButton", 60, 61, 29, 25);
-  Add(Button(c, "skipend", "Skip to end"), "SkipToEndButton", 89, 61, 29, 25);
+  Add(Button(c, "fastforward", "Forward"), "FastForwardButton", 60, 61, 29, 25);
+  Add(Button(c, "skipend", "Go to End"), "SkipToEndButton", 89, 61, 29, 25);
   pauseButton_ = Add(Button(c, "pause", "Pause"), "PauseButton", 6, 78, 39, 25);
   pauseButton_->SetToggleButton(true);
   pauseButton_->hide();
@@ -133,7 +133,7 @@ void TMainForm::CreateControls() {
   Add(TimeEdit(c), "StartSelectionMaskEdit", 46, 127, 71, 24);
   Add(TimeEdit(c), "EndSelectionMaskEdit", 46, 152, 71, 24);
 
-  recordButton_ = Add(Button(c, "record", "Start/Stop Recording"), "StartStopRecordingButton", 9, 196, 25, 25);
+  recordButton_ = Add(Button(c, "record", "Start and Stop Recording"), "StartStopRecordingButton", 9, 196, 25, 25);
   recordButton_->SetToggleButton(true);
   auto* recording = Add(new QLabel(QStringLiteral(" Recording "), c), "RecordingLabel", 38, 198, 70, 18);
   recording->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));

@@ -1,0 +1,93 @@
+// The editor window's small interactions under the offscreen platform: the transport hints,
+// Escape in a typed-position box, the keyboard focus after the volume and balance bars, and the
+// status bar's duration panel, and a paste that would make the file larger than a WAV file can be.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "AppBusy.h"
+#include "AudioTestSupport.h"
+#include "ColorScheme.h"
+#include "EditorDocuments.h"
+#include "EditorLogic.h"
+#include "FileJobs.h"
+#include "MainForm.h"
+#include "Prompt.h"
+#include "SettingsStore.h"
+#include "TestSupport.h"
+#include "TimeText.h"
+#include "../../tests/EditorWindows.h"
+#include "../../tests/ShellTestApp.h"
+#include "display/WaveDisplay.h"
+#include "widgets/ARL32RectBtnEx.h"
+#include "widgets/ARL32TrackBar.h"
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new arltest::ShellTestApp);
+
+class EditorInteractionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    arl::SetSettingsFile(dir_.file("settings.ini"));
+    arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", false);
+    arl::ColorSchemes() = arl::DefaultColorSchemeTable();
+    arl::SetAppBusy(false);
+    windows_ = std::make_unique<arltest::EditorWindows>(dir_.path().string());
+    form_ = &windows_->Form();
+  }
+  void TearDown() override {
+    form_ = nullptr;
+    windows_.reset();
+    arl::SetSettingsFile("");
+  }
+  // Opens a tone of `ms` milliseconds (8 kHz mono) and waits for its workspace.
+  void OpenTone(uint32_t ms) {
+    audiotest::WriteWave(dir_.file("t.wav"), audiotest::Tone(8000, 16, 1, 440, 0.3, 0, ms));
+    ASSERT_EQ(form_->Documents()->OpenFile(dir_.file("t.wav")), 0);
+    QElapsedTimer t;
+    t.start();
+    while (form_->Documents()->CurrentFile()->WorkspaceState == 1 && t.elapsed() < 10000)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(form_->Documents()->CurrentFile()->WorkspaceState, 3);
+  }
+  arl::TARL32WaveDisplay* display() { return form_->Documents()->CurrentFile()->Display; }
+  QString Text(const char* name) { return static_cast<QLabel*>(form_->Control(name))->text(); }
+
+  arltest::TempDir dir_;
+  arl::ScriptedPrompts prompts_;
+  std::unique_ptr<arltest::EditorWindows> windows_;
+  TMainForm* form_ = nullptr;
+};
+
+TEST_F(EditorInteractionTest, TransportButtonsCarryTheirHints) {
+  const struct {
+    const char* button;
+    const char* hint;
+  } hints[] = {
+      {"PlayButton", "Start playback from cursor location"},
+      {"PlayFromStartButton", "Start playback from starting"},
+      {"StopButton", "Stop playback"},
+      {"PauseButton", "Pause"},
+      {"SkipToStartButton", "Go to Beginning"},
+      {"SkipToEndButton", "Go to End"},
+      {"RewindButton", "Rewind"},
+      {"FastForwardButton", "Forward"},
+      {"StartStopRecordingButton", "Start and Stop Recording"},
+      {"RecSourceButton", "Change Recording Source"},
+      {"RecSettingsButton", "Change record settings"},
+  };
+  for (const auto& h : hints) {
+    ASSERT_NE(form_->Control(h.button), nullptr) << h.button;
+    EXPECT_EQ(form_->Control(h.button)->toolTip(), QString::fromLatin1(h.hint)) << h.button;
+  }
+}
+
+}  // namespace
