@@ -7,11 +7,15 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+#include <limits>
+
 #include "Artwork.h"
 #include "DisplayPlaceholder.h"
 #include "display/Scale.h"
 #include "MainForm.h"
 #include "StatusBarText.h"
+#include "TimeText.h"
 #include "WindowSwitch.h"
 #include "widgets/ARL32RectBtnEx.h"
 #include "widgets/ARL32TrackBar.h"
@@ -229,7 +233,14 @@ void TMainForm::CreateStatusBar(QWidget* panel) {
     label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    label->setFixedWidth(arl::kStatusPanelWidths[static_cast<std::size_t>(i)]);
+    int width = arl::kStatusPanelWidths[static_cast<std::size_t>(i)];
+    if (i == arl::kStatusPanelCount - 1) {
+      // The duration panel holds the longest read-out a file can have, whole.
+      label->setText(QString::fromStdString(arl::FormatMinSecMs(std::numeric_limits<uint32_t>::max())));
+      width = std::max(width, label->sizeHint().width() + 2);
+      label->setText(QString::fromLatin1(design[i]));
+    }
+    label->setFixedWidth(width);
     label->setAlignment(align[i] | Qt::AlignVCenter);
     statusPanels_[static_cast<std::size_t>(i)] = label;
     panels->addWidget(label);

@@ -90,4 +90,15 @@ TEST_F(EditorInteractionTest, TransportButtonsCarryTheirHints) {
   }
 }
 
+TEST_F(EditorInteractionTest, TheDurationPanelShowsTheWholeReadOut) {
+  auto* panel = form_->findChild<QLabel*>(QStringLiteral("StatusPanel5"));
+  ASSERT_NE(panel, nullptr);
+  OpenTone(5000);
+  EXPECT_EQ(panel->text(), QStringLiteral("000:05:000"));
+  EXPECT_LE(panel->sizeHint().width(), panel->width()) << panel->text().toStdString();
+  // The longest read-out a file can have.
+  panel->setText(QString::fromStdString(arl::FormatMinSecMs(std::numeric_limits<uint32_t>::max())));
+  EXPECT_LE(panel->sizeHint().width(), panel->width()) << panel->text().toStdString();
+}
+
 }  // namespace
