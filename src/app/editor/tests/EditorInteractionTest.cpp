@@ -90,6 +90,39 @@ TEST_F(EditorInteractionTest, TransportButtonsCarryTheirHints) {
   }
 }
 
+TEST_F(EditorInteractionTest, EscapeInATypedPositionBoxRestoresTheBox) {
+  OpenTone(2000);
+  form_->Item("ViewPositionDisplaySamplesMenu")->trigger();
+  display()->SetCaretPositionBySamples(100);
+  form_->Documents()->UpdateStatus();
+  const struct {
+    const char* box;
+    const char* edit;
+  } boxes[] = {{"PositionBox", "PositionMaskEdit"},
+               {"StartSelectionBox", "StartSelectionMaskEdit"},
+               {"EndSelectionBox", "EndSelectionMaskEdit"}};
+  for (const auto& b : boxes) {
+    const QString before = Text(b.box);
+    const uint32_t caret = display()->CaretPositionBySamples();
+    QTest::mouseClick(form_->Control(b.box), Qt::LeftButton);
+    auto* edit = static_cast<QLineEdit*>(form_->Control(b.edit));
+    ASSERT_TRUE(edit->isVisible()) << b.box;
+    edit->setText(QStringLiteral("00004321"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(edit->isVisible()) << b.box;
+    EXPECT_TRUE(form_->Control(b.box)->isVisible()) << b.box;
+    EXPECT_EQ(Text(b.box), before) << b.box;
+    EXPECT_EQ(display()->CaretPositionBySamples(), caret) << b.box;
+    EXPECT_EQ(display()->SelectionStartPos(), display()->SelectionEndPos()) << b.box;
+  }
+  // Enter still applies what was typed.
+  QTest::mouseClick(form_->Control("PositionBox"), Qt::LeftButton);
+  static_cast<QLineEdit*>(form_->Control("PositionMaskEdit"))->setText(QStringLiteral("00004321"));
+  QTest::keyClick(form_->Control("PositionMaskEdit"), Qt::Key_Return);
+  EXPECT_EQ(display()->CaretPositionBySamples(), 4321u);
+}
+
 TEST_F(EditorInteractionTest, TheDurationPanelShowsTheWholeReadOut) {
   auto* panel = form_->findChild<QLabel*>(QStringLiteral("StatusPanel5"));
   ASSERT_NE(panel, nullptr);
