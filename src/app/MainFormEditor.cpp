@@ -125,6 +125,7 @@ void TMainForm::CreateEditor() {
   click("RecSourceButton", transport, [transport] { transport->NextRecordSource(); });
   click("RecSettingsButton", transport, [transport] { transport->RecordingFormatButton(); });
   auto bar = [this, transport](const char* name, auto handler) {
+    transport->WatchBar(Control(name));  // the focus goes back to the display first
     connect(static_cast<QSlider*>(Control(name)), &QSlider::valueChanged, transport, handler);
   };
   bar("PlaybackVolumeTrackBar", [transport] { transport->WriteVolume(false); });

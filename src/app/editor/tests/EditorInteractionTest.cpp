@@ -123,6 +123,34 @@ TEST_F(EditorInteractionTest, EscapeInATypedPositionBoxRestoresTheBox) {
   EXPECT_EQ(display()->CaretPositionBySamples(), 4321u);
 }
 
+TEST_F(EditorInteractionTest, VolumeAndBalanceBarsHandTheFocusBackToTheDisplay) {
+  OpenTone(2000);
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  display()->SetCaretPositionBySamples(1000);
+  for (const char* name : {"PlaybackVolumeTrackBar", "PlaybackBalanceTrackBar", "RecordVolumeTrackBar",
+                           "RecordBalanceTrackBar"}) {
+    auto* bar = static_cast<TARL32TrackBarEx*>(form_->Control(name));
+    // Entering the bar (by the mouse or the Tab key) gives the focus straight back.
+    bar->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), display()) << name;
+    // A change of the bar while another control has the focus does too.
+    form_->Control("songInfoButton")->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), display()) << name;
+    bar->SetPosition(bar->Position() == 30 ? 40 : 30);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), display()) << name;
+    // So the arrow keys go on moving the caret, not the bar.
+    const int position = bar->Position();
+    const uint32_t caret = display()->CaretPositionBySamples();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(bar->Position(), position) << name;
+    EXPECT_NE(display()->CaretPositionBySamples(), caret) << name;
+  }
+}
+
 TEST_F(EditorInteractionTest, TheDurationPanelShowsTheWholeReadOut) {
   auto* panel = form_->findChild<QLabel*>(QStringLiteral("StatusPanel5"));
   ASSERT_NE(panel, nullptr);
