@@ -174,7 +174,15 @@ int TEditorDocuments::SaveFile(TLoadedFilesInfoStruct& record, int mode) {
     mp3 = answer.filterIndex == 1;
     if (mp3 && !EndsWithNoCase(target, ".mp3")) target += ".mp3";
     if (!mp3 && !EndsWithNoCase(target, ".wav")) target += ".wav";
-  }
+    // Another open file's own path would then belong to two records (and be overwritten under
+    // the other one's workspace): refused.
+    for (const auto& other : files_) {
+      if (other.get() != &record && ed::SamePath(other->Path, target)) {
+        arl::ShowText("Error : The file " + target +
+                          " is open in the editor. Please close it first or save under another name.",
+                      arl::kAppTitle, arl::PromptIcon::Error);
+        return arl::kCancelled;
+      }
   if (mp3) {
     int used = 0;
     const int code = EncodeMp3Safely(window_.Widget(), source, target, mode == 2 && record.ModificationState != 3 ? "SaveAs" : "Save",
