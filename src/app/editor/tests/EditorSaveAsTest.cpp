@@ -73,6 +73,65 @@ class EditorSaveAsTest : public ::testing::Test {
   TMainForm* form_ = nullptr;
 };
 
+TEST_F(EditorSaveAsTest, TheMp3FilterOfTheRealDialogWritesTheNameWithMp3) {
+  Open("a.wav");
+  const std::vector<uint8_t> old = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5};
+  arltest::WriteBytes(dir_.file("b.mp3"), old);  // so the dialog asks whether to replace it
+  arl::QtPromptHost host;
+  arl::PromptHost* previous = arl::SetPromptHost(&host);
+
+  // Answers every modal window as it comes up: no song information; in the file dialog the MP3
+  // filter and the name "b" typed, then Enter; yes to replacing; Start in the encoder's dialog.
+  QString replaceQuestion;
+  bool dialogWhole = true;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal->property("answered").toBool()) return;
+    modal->setProperty("answered", true);
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      if (box->text() == QStringLiteral("Do you want to enter/modify song information?")) {
+        box->button(QMessageBox::No)->click();
+      } else {
+        replaceQuestion = box->text();
+        box->button(QMessageBox::Yes)->click();
+      }
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      dialogWhole = types != nullptr && name != nullptr && types->count() == 2 && types->currentIndex() == 0;
+      if (!dialogWhole) {
+        dialog->reject();
+        return;
+      }
+      types->setFocus();
+      QTest::keyClick(types, Qt::Key_Down);  // the next filter: MP3 Files
+      name->clear();
+      QTest::keyClicks(name, QStringLiteral("b"));
+      // Enter once this poll has returned: the dialog's own question then comes up in the poll.
+      QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+    } else if (auto* encoder = qobject_cast<TWaveToMP3ConversionForm*>(modal)) {
+      encoder->StartButton->click();
+    } else if (auto* other = qobject_cast<QDialog*>(modal)) {
+      other->reject();  // not expected here: the test fails instead of waiting
+    }
+  });
+  poll.start(20);
+  form_->Item("FileSaveAsMenu")->trigger();
+  poll.stop();
+  arl::SetPromptHost(previous);
+
+  ASSERT_TRUE(dialogWhole) << "the file dialog has no name box or filter list";
+  EXPECT_TRUE(replaceQuestion.contains(QStringLiteral("b.mp3"))) << replaceQuestion.toStdString();
+  EXPECT_FALSE(replaceQuestion.contains(QStringLiteral("b.wav"))) << replaceQuestion.toStdString();
+  EXPECT_EQ(form_->Documents()->CurrentFile()->Path, dir_.file("b.mp3"));
+  EXPECT_EQ(form_->Documents()->CurrentFile()->FileType, 2);
+  EXPECT_FALSE(fs::exists(dir_.file("b.wav.mp3")));
+  EXPECT_FALSE(fs::exists(dir_.file("b.wav")));
+  EXPECT_NEAR(static_cast<double>(arl::mp3wav::GetLengthOfMp3File(dir_.file("b.mp3").c_str())), 500.0, 60.0);
+  EXPECT_FALSE(arl::AppBusy());
+}
+
 TEST_F(EditorSaveAsTest, SavingOntoAFileOpenInAnotherTabIsRefused) {
   Open("a.wav");
   Open("b.wav");
