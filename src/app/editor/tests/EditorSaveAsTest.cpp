@@ -168,4 +168,63 @@ TEST_F(EditorSaveAsTest, SavingOntoAFileOpenInAnotherTabIsRefused) {
   EXPECT_EQ(form_->Documents()->CurrentFile()->Path, dir_.file("b.wav"));
 }
 
+TEST_F(EditorSaveAsTest, RevertOfAnMp3DecodesItAgainAndAFailureKeepsTheWorkspace) {
+  const std::string mp3 = dir_.file("song.mp3");
+  const std::string cmd = "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:duration=1 -ac 2 -ar 44100 "
+                          "-c:a libmp3lame -b:a 128k '" + mp3 + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  arl::ScriptedPrompts prompts;
+  ASSERT_EQ(form_->Documents()->OpenFile(mp3), 0);
+  TLoadedFilesInfoStruct* r = form_->Documents()->CurrentFile();
+  const std::vector<uint8_t> decoded = arltest::ReadBytes(r->WorkspaceFile);
+  const uint32_t frames = r->Display->TotalSamples();
+  ASSERT_GT(frames, 40000u);
+  auto cutHalf = [&] {
+    r->Display->SetSelection(0, frames / 2);
+    form_->View()->SelectionChanged(0, frames / 2);  // as a drag over the display does
+    form_->Item("EditCutMenu")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(r->Display->TotalSamples(), frames - frames / 2);
+    ASSERT_EQ(r->ModificationState, 1);
+  };
+  cutHalf();
+  // Revert decodes the MP3 again: the workspace holds samples, not the MP3's bytes.
+  form_->Item("FileRevertMenu")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(prompts.numbers().empty());
+  EXPECT_EQ(arltest::ReadBytes(r->WorkspaceFile), decoded);
+  arl::WaveFormat format;
+  EXPECT_EQ(arl::ProbeWaveFormat(r->WorkspaceFile, format), arl::kWaveOk);
+  EXPECT_EQ(r->Display->TotalSamples(), frames);
+  EXPECT_EQ(r->ModificationState, 2);
+  EXPECT_FALSE(form_->Item("FileRevertMenu")->isEnabled());
+
+  // The MP3 on disk has become unreadable: the revert fails, says so, and changes nothing.
+  cutHalf();
+  auto temps = [this] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_.path() / "work"))
+      if (e.path().extension() == ".tmp") names.insert(e.path().string());
+    return names;
+  };
+  form_->Documents()->WaitForPeakFiles();
+  const std::set<std::string> before = temps();
+  const std::vector<uint8_t> edited = arltest::ReadBytes(r->WorkspaceFile);
+  arltest::WriteBytes(mp3, std::vector<uint8_t>(4096, 0x5A));
+  form_->Item("FileRevertMenu")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(prompts.numbers().size(), 1u);
+  EXPECT_EQ(arltest::ReadBytes(r->WorkspaceFile), edited);
+  EXPECT_EQ(r->Display->TotalSamples(), frames - frames / 2);
+  EXPECT_EQ(r->ModificationState, 1);
+  EXPECT_TRUE(form_->Item("FileRevertMenu")->isEnabled());
+  EXPECT_TRUE(form_->Item("EditUndoMenu")->isEnabled());
+  EXPECT_FALSE(arl::AppBusy());
+  // Nothing of the attempt is left in the temporary folder.
+  QElapsedTimer t;
+  t.start();
+  while (temps() != before && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(temps(), before);
+}
+
 }  // namespace
