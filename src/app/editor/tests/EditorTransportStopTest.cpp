@@ -165,4 +165,26 @@ TEST_F(EditorTransportStopTest, ClosingDuringARecordingIntoTheOpenFileLeavesNoTe
   EXPECT_TRUE(Pump([this] { return WorkFiles().empty(); }, 5000)) << *WorkFiles().begin();
 }
 
+TEST_F(EditorTransportStopTest, TheServerGoingAwayDuringPlaybackLeavesTheWindowStopped) {
+  const char* pid = std::getenv("ARL_PULSE_PID");
+  if (pid == nullptr) GTEST_SKIP() << "the server's pid is unknown";
+  arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", true);
+  OpenTone("t.wav", 10000);
+  Click("PlayButton");
+  ASSERT_TRUE(form_->IsPlaying);
+  ASSERT_TRUE(Pump([] { return arl::engine::AudioGetPosition(1) > 0; }, 3000));
+  ASSERT_EQ(::kill(std::atoi(pid), SIGKILL), 0);
+  ASSERT_TRUE(Pump([this] { return !prompts_.numbers().empty(); }, 5000));
+  Pump([] { return false; }, 200);
+  EXPECT_EQ(prompts_.numbers(), (std::vector<int>{106}));
+  ExpectIdle("after the failure");
+  EXPECT_FALSE(form_->IsTestingLevels);
+  EXPECT_TRUE(Button("PlayButton")->isEnabled());
+  // Stop is off in the stopped state; the command itself has nothing more to say either.
+  EXPECT_FALSE(Button("StopButton")->isEnabled());
+  form_->Transport()->Stop();
+  Pump([] { return false; }, 200);
+  EXPECT_EQ(prompts_.numbers(), (std::vector<int>{106}));
+}
+
 }  // namespace
