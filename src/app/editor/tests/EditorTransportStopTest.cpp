@@ -187,4 +187,36 @@ TEST_F(EditorTransportStopTest, TheServerGoingAwayDuringPlaybackLeavesTheWindowS
   EXPECT_EQ(prompts_.numbers(), (std::vector<int>{106}));
 }
 
+TEST_F(EditorTransportStopTest, ChooseFormatIsBusyAndAppliesToTheFileItOpenedFor) {
+  QTimer::singleShot(0, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->accept();
+  });
+  form_->Item("FileNewMenu")->trigger();
+  TLoadedFilesInfoStruct* fresh = form_->Documents()->CurrentFile();
+  ASSERT_NE(fresh, nullptr);
+  audiotest::WriteWave(dir_.file("other.wav"), audiotest::Tone(44100, 16, 2, 440, 0.3, 0, 500));
+  bool busy = false, handedOver = true;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TRecSettingsForm*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    busy = arl::AppBusy();
+    // A second start hands its file over while the dialog is up.
+    handedOver = form_->ReceiveHandOver(arl::BuildParamBlock({dir_.file("other.wav")}));
+    Pump([] { return false; }, 300);
+    dialog->RecordingSamplingRateComboBox->setCurrentText(QStringLiteral("11025 Hz"));
+    dialog->RecordingBitRateComboBox->setCurrentText(QStringLiteral("8 Bit"));
+    dialog->RecordingChannelComboBox->setCurrentText(QStringLiteral("Mono"));
+    dialog->OkButton->click();
+  });
+  Click("RecSettingsButton");
+  EXPECT_TRUE(busy);
+  EXPECT_FALSE(handedOver);
+  EXPECT_FALSE(arl::AppBusy());
+  ASSERT_EQ(form_->Documents()->LoadedFiles().size(), 1u);
+  EXPECT_EQ(form_->Documents()->CurrentFile(), fresh);
+  EXPECT_EQ(fresh->Info.sampleRate, 11025u);
+  EXPECT_EQ(fresh->Info.bitsPerSample, 8);
+  EXPECT_EQ(fresh->Info.channels, 1);
+}
+
 }  // namespace
