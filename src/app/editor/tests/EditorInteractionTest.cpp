@@ -162,4 +162,44 @@ TEST_F(EditorInteractionTest, TheDurationPanelShowsTheWholeReadOut) {
   EXPECT_LE(panel->sizeHint().width(), panel->width()) << panel->text().toStdString();
 }
 
+TEST_F(EditorInteractionTest, APastePastTheWaveSizeLimitIsRefusedAndChangesNothing) {
+  OpenTone(2000);  // 16000 frames of 2 bytes
+  TLoadedFilesInfoStruct* r = form_->Documents()->CurrentFile();
+  form_->Item("EditSelectAllMenu")->trigger();
+  form_->Item("EditCopyMenu")->trigger();
+  display()->SelectNone();
+  display()->SetCaretPositionBySamples(100);
+  const std::vector<uint8_t> before = arltest::ReadBytes(r->WorkspaceFile);
+  struct Reset {
+    ~Reset() { arl::editor::SetWaveFileLimit(0); }
+  } reset;
+  // One byte short of room for the 32000 bytes: refused with the message, nothing changed.
+  arl::editor::SetWaveFileLimit(before.size() + 31999);
+  form_->Item("EditPasteMenu")->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(prompts_.boxes().size(), 1u);
+  EXPECT_EQ(prompts_.boxes()[0].text, arl::editor::kWaveTooLargeText);
+  EXPECT_EQ(arltest::ReadBytes(r->WorkspaceFile), before);
+  EXPECT_EQ(display()->TotalSamples(), 16000u);
+  EXPECT_EQ(r->ModificationState, 2);
+  EXPECT_FALSE(form_->Item("EditUndoMenu")->isEnabled());
+  EXPECT_FALSE(arl::AppBusy());
+  // Exactly enough room: the paste goes through.
+  arl::editor::SetWaveFileLimit(before.size() + 32000);
+  form_->Item("EditPasteMenu")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(prompts_.boxes().size(), 1u);
+  EXPECT_EQ(display()->TotalSamples(), 32000u);
+  EXPECT_EQ(arl::editor::FileSizeOf(r->WorkspaceFile), before.size() + 32000);
+  EXPECT_EQ(form_->StatusPanelText(5), QStringLiteral("000:04:000"));
+}
+
+TEST(WaveFileLimit, GrowthIsMeasuredAgainstTheThirtyTwoBitSizes) {
+  EXPECT_EQ(arl::editor::WaveFileLimit(), uint64_t{0xFFFFFFFF} + 8);
+  EXPECT_TRUE(arl::editor::WaveGrowthFits(44, uint64_t{0xFFFFFFFF} + 8 - 44));
+  EXPECT_FALSE(arl::editor::WaveGrowthFits(44, uint64_t{0xFFFFFFFF} + 8 - 43));
+  EXPECT_FALSE(arl::editor::WaveGrowthFits(uint64_t{5} << 30, 0));  // already past it
+  EXPECT_TRUE(arl::editor::WaveGrowthFits(uint64_t{2} << 30, uint64_t{2} << 30));
+}
+
 }  // namespace

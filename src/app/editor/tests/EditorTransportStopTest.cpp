@@ -219,4 +219,32 @@ TEST_F(EditorTransportStopTest, ChooseFormatIsBusyAndAppliesToTheFileItOpenedFor
   EXPECT_EQ(fresh->Info.channels, 1);
 }
 
+TEST_F(EditorTransportStopTest, ARecordingThatWouldOverfillTheOpenFileIsDroppedAndChangesNothing) {
+  OpenTone("t.wav", 1000);
+  form_->Documents()->WaitForPeakFiles();
+  TLoadedFilesInfoStruct* r = form_->Documents()->CurrentFile();
+  const std::vector<uint8_t> before = arltest::ReadBytes(r->WorkspaceFile);
+  struct Reset {
+    ~Reset() { arl::editor::SetWaveFileLimit(0); }
+  } reset;
+  arl::editor::SetWaveFileLimit(before.size() + 400);  // room for 100 frames
+  prompts_.AnswerBox(arl::PromptAnswer::Yes);          // 433: record in the open file
+  Click("StartStopRecordingButton");
+  ASSERT_TRUE(form_->IsRecording);
+  ASSERT_TRUE(Pump([] { return arl::engine::AudioGetRecordPosition(1) > 4410; }, 3000));
+  Click("StopButton");
+  ASSERT_EQ(prompts_.boxes().size(), 2u);
+  EXPECT_EQ(prompts_.boxes()[1].text, arl::editor::kWaveTooLargeText);
+  EXPECT_EQ(arltest::ReadBytes(r->WorkspaceFile), before);
+  EXPECT_EQ(r->Display->TotalSamples(), 44100u);
+  EXPECT_EQ(r->ModificationState, 2);
+  ExpectIdle("refused");
+  EXPECT_TRUE(Button("PlayButton")->isEnabled());
+  form_->Documents()->WaitForPeakFiles();
+  std::set<std::string> temps;
+  for (const std::string& name : WorkFiles())
+    if (fs::path(name).extension() == ".tmp") temps.insert((dir_.path() / "work" / name).string());
+  EXPECT_EQ(temps, (std::set<std::string>{r->WorkspaceFile, r->UndoFile, r->RedoFile}));
+}
+
 }  // namespace
