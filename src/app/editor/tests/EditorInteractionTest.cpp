@@ -36,10 +36,7 @@ namespace {
 class EditorInteractionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    arl::SetSettingsFile(dir_.file("settings.ini"));
-    arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", false);
-    arl::ColorSchemes() = arl::DefaultColorSchemeTable();
-    arl::SetAppBusy(false);
+    arltest::PrepareSettings(dir_.file("settings.ini"), false);  // no sound server here
     windows_ = std::make_unique<arltest::EditorWindows>(dir_.path().string());
     form_ = &windows_->Form();
   }
@@ -52,10 +49,7 @@ class EditorInteractionTest : public ::testing::Test {
   void OpenTone(uint32_t ms) {
     audiotest::WriteWave(dir_.file("t.wav"), audiotest::Tone(8000, 16, 1, 440, 0.3, 0, ms));
     ASSERT_EQ(form_->Documents()->OpenFile(dir_.file("t.wav")), 0);
-    QElapsedTimer t;
-    t.start();
-    while (form_->Documents()->CurrentFile()->WorkspaceState == 1 && t.elapsed() < 10000)
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(arltest::Pump([this] { return form_->Documents()->CurrentFile()->WorkspaceState != 1; }, 10000));
     ASSERT_EQ(form_->Documents()->CurrentFile()->WorkspaceState, 3);
   }
   arl::TARL32WaveDisplay* display() { return form_->Documents()->CurrentFile()->Display; }

@@ -45,10 +45,7 @@ namespace {
 class EditorSaveAsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    arl::SetSettingsFile(dir_.file("settings.ini"));
-    arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", false);
-    arl::ColorSchemes() = arl::DefaultColorSchemeTable();
-    arl::SetAppBusy(false);
+    arltest::PrepareSettings(dir_.file("settings.ini"), false);  // no sound server here
     fs::create_directory(dir_.path() / "work");
     windows_ = std::make_unique<arltest::EditorWindows>((dir_.path() / "work").string());
     form_ = &windows_->Form();
@@ -61,10 +58,7 @@ class EditorSaveAsTest : public ::testing::Test {
   void Open(const std::string& name) {
     audiotest::WriteWave(dir_.file(name), audiotest::Tone(44100, 16, 1, 440, 0.3, 0, 500));
     ASSERT_EQ(form_->Documents()->OpenFile(dir_.file(name)), 0);
-    QElapsedTimer t;
-    t.start();
-    while (form_->Documents()->CurrentFile()->WorkspaceState == 1 && t.elapsed() < 10000)
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(arltest::Pump([this] { return form_->Documents()->CurrentFile()->WorkspaceState != 1; }, 10000));
     ASSERT_EQ(form_->Documents()->CurrentFile()->WorkspaceState, 3);
   }
 
@@ -221,9 +215,7 @@ TEST_F(EditorSaveAsTest, RevertOfAnMp3DecodesItAgainAndAFailureKeepsTheWorkspace
   EXPECT_TRUE(form_->Item("EditUndoMenu")->isEnabled());
   EXPECT_FALSE(arl::AppBusy());
   // Nothing of the attempt is left in the temporary folder.
-  QElapsedTimer t;
-  t.start();
-  while (temps() != before && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_TRUE(arltest::Pump([&] { return temps() == before; }, 5000));
   EXPECT_EQ(temps(), before);
 }
 

@@ -45,20 +45,13 @@ namespace {
 
 [[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new arltest::ShellTestApp);
 
-bool Pump(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
+using arltest::Pump;
 
 class EditorTransportStopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!audiotest::HaveServer()) GTEST_SKIP() << "no private sound server (run through scripts/with-pulse.sh)";
-    arl::SetSettingsFile(dir_.file("settings.ini"));
-    arl::ColorSchemes() = arl::DefaultColorSchemeTable();
-    arl::SetAppBusy(false);
+    arltest::PrepareSettings(dir_.file("settings.ini"), true);
     fs::create_directory(dir_.path() / "work");
     windows_ = std::make_unique<arltest::EditorWindows>((dir_.path() / "work").string());
     form_ = &windows_->Form();
