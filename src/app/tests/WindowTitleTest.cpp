@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
   if (!listing && std::getenv("ARL_XVFB_WRAPPED") == nullptr) {
     ::setenv("ARL_XVFB_WRAPPED", "1", 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // The virtual X server has no desktop session: no session bus to look for either.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     static char run[] = "xvfb-run";
     static char automatic[] = "-a";
     static char serverArgs[] = "-s";
