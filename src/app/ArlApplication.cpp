@@ -6,7 +6,8 @@
 #include "ResultCodes.h"
 
 TArlApplication::TArlApplication(int& argc, char** argv) : QApplication(argc, argv) {
-  setApplicationDisplayName(QString::fromLatin1(arl::kAppTitle));
+  // No application display name: the platform would append it to every window's caption, and
+  // each window's caption is already complete.
   setQuitOnLastWindowClosed(false);  // closing any of the three windows ends the program itself
 }
 

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -284,6 +285,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (plain && !key->isAutoRepeat() &&
         (code == Qt::Key_P || code == Qt::Key_Space || code == Qt::Key_R || code == Qt::Key_Escape)) {
       HandleKey(code);
+      // Escape also belongs to a typed-position box: it closes the box unchanged there (and the
+      // box's own handler takes it, so it does not travel on to the parents).
+      if (code == Qt::Key_Escape && qobject_cast<QLineEdit*>(watched) != nullptr) return false;
       return true;  // seen once, not again on its way up the parents
     }
   }

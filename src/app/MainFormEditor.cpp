@@ -62,25 +62,28 @@ void TMainForm::CreateEditor() {
   };
   on("FileNewMenu", docs, [docs] { docs->FileNew(); });
   on("FileOpenMenu", docs, [docs] { docs->OpenWithDialog(); });
-  on("FileCloseMenu", docs, [docs, transport] {
-    if (docs->CurrentFile() == nullptr) return;
+  // Closing the current file (File > Close, Ctrl+W, "Close" on its button) first stops playback
+  // and recording, so a recording ends whole and is then asked about like any other change.
+  auto stopTransport = [this, transport] {
     transport->StopPlayback();
+    if (IsRecording) {
+      transport->StopRecording();
+      arl::SetAppBusy(false);
+    }
+  };
+  on("FileCloseMenu", docs, [docs, stopTransport] {
+    if (docs->CurrentFile() == nullptr) return;
+    stopTransport();
     docs->CloseFile(docs->CurrentIndex());
   });
   // The file-button pop-up menu acts on the file whose button was right-clicked.
   on("WavefileSelectMenu", docs, [docs] {
     if (TLoadedFilesInfoStruct* r = docs->PopupFile()) emit r->Button->clicked();  // as a click on that button
   });
-  on("WavefileCloseMenu", docs, [this, docs, transport] {
+  on("WavefileCloseMenu", docs, [docs, stopTransport] {
     TLoadedFilesInfoStruct* r = docs->PopupFile();
     if (r == nullptr) return;
-    if (r == docs->CurrentFile()) {
-      transport->StopPlayback();
-      if (IsRecording) {
-        transport->StopRecording();
-        arl::SetAppBusy(false);
-      }
-    }
+    if (r == docs->CurrentFile()) stopTransport();
     const auto& files = docs->LoadedFiles();
     for (std::size_t i = 0; i < files.size(); ++i)
       if (files[i].get() == r) {
@@ -132,6 +135,7 @@ void TMainForm::CreateEditor() {
   click("RecSourceButton", transport, [transport] { transport->NextRecordSource(); });
   click("RecSettingsButton", transport, [transport] { transport->RecordingFormatButton(); });
   auto bar = [this, transport](const char* name, auto handler) {
+    transport->WatchBar(Control(name));  // the focus goes back to the display first
     connect(static_cast<QSlider*>(Control(name)), &QSlider::valueChanged, transport, handler);
   };
   bar("PlaybackVolumeTrackBar", [transport] { transport->WriteVolume(false); });

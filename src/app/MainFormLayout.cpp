@@ -7,11 +7,15 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+#include <limits>
+
 #include "Artwork.h"
 #include "DisplayPlaceholder.h"
 #include "display/Scale.h"
 #include "MainForm.h"
 #include "StatusBarText.h"
+#include "TimeText.h"
 #include "WindowSwitch.h"
 #include "widgets/ARL32RectBtnEx.h"
 #include "widgets/ARL32TrackBar.h"
@@ -91,13 +95,13 @@ void TMainForm::CreateControls() {
   connect(sw.rip, &TARL32RectBtnEx::clicked, this, &TMainForm::SwitchToRip);
   connect(sw.burn, &TARL32RectBtnEx::clicked, this, [this] { SwitchToBurn(true); });
 
-  stopButton_ = Add(Button(c, "stop", "Stop"), "StopButton", 2, 36, 39, 25);
-  Add(Button(c, "playfromstart", "Play from start"), "PlayFromStartButton", 41, 36, 39, 25);
-  playButton_ = Add(Button(c, "play", "Play"), "PlayButton", 80, 36, 38, 25);
-  Add(Button(c, "skipstart", "Skip to start"), "SkipToStartButton", 2, 61, 29, 25);
+  stopButton_ = Add(Button(c, "stop", "Stop playback"), "StopButton", 2, 36, 39, 25);
+  Add(Button(c, "playfromstart", "Start playback from starting"), "PlayFromStartButton", 41, 36, 39, 25);
+  playButton_ = Add(Button(c, "play", "Start playback from cursor location"), "PlayButton", 80, 36, 38, 25);
+  Add(Button(c, "skipstart", "Go to Beginning"), "SkipToStartButton", 2, 61, 29, 25);
   Add(Button(c, "rewind", "Rewind"), "RewindButton", 31, 61, 29, 25);
-  Add(Button(c, "fastforward", "Fast forward"), "FastForwardButton", 60, 61, 29, 25);
-  Add(Button(c, "skipend", "Skip to end"), "SkipToEndButton", 89, 61, 29, 25);
+  Add(Button(c, "fastforward", "Forward"), "FastForwardButton", 60, 61, 29, 25);
+  Add(Button(c, "skipend", "Go to End"), "SkipToEndButton", 89, 61, 29, 25);
   pauseButton_ = Add(Button(c, "pause", "Pause"), "PauseButton", 6, 78, 39, 25);
   pauseButton_->SetToggleButton(true);
   pauseButton_->hide();
@@ -133,7 +137,7 @@ void TMainForm::CreateControls() {
   Add(TimeEdit(c), "StartSelectionMaskEdit", 46, 127, 71, 24);
   Add(TimeEdit(c), "EndSelectionMaskEdit", 46, 152, 71, 24);
 
-  recordButton_ = Add(Button(c, "record", "Start/Stop Recording"), "StartStopRecordingButton", 9, 196, 25, 25);
+  recordButton_ = Add(Button(c, "record", "Start and Stop Recording"), "StartStopRecordingButton", 9, 196, 25, 25);
   recordButton_->SetToggleButton(true);
   auto* recording = Add(new QLabel(QStringLiteral(" Recording "), c), "RecordingLabel", 38, 198, 70, 18);
   recording->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -229,7 +233,14 @@ void TMainForm::CreateStatusBar(QWidget* panel) {
     label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    label->setFixedWidth(arl::kStatusPanelWidths[static_cast<std::size_t>(i)]);
+    int width = arl::kStatusPanelWidths[static_cast<std::size_t>(i)];
+    if (i == arl::kStatusPanelCount - 1) {
+      // The duration panel holds the longest read-out a file can have, whole.
+      label->setText(QString::fromStdString(arl::FormatMinSecMs(std::numeric_limits<uint32_t>::max())));
+      width = std::max(width, label->sizeHint().width() + 2);
+      label->setText(QString::fromLatin1(design[i]));
+    }
+    label->setFixedWidth(width);
     label->setAlignment(align[i] | Qt::AlignVCenter);
     statusPanels_[static_cast<std::size_t>(i)] = label;
     panels->addWidget(label);

@@ -44,6 +44,18 @@ PromptAnswer FromButton(int button) {
 
 }  // namespace
 
+QString SuffixOfFilter(const QString& filter) {
+  // "MP3 Files (*.mp3)" -> "mp3"; a pattern without a plain extension ("*", "*.*") gives none.
+  const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+  const QString patterns = open >= 0 ? filter.mid(open + 1).chopped(filter.endsWith(QLatin1Char(')')) ? 1 : 0) : filter;
+  const QString first = patterns.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).section(QLatin1Char(';'), 0, 0);
+  if (!first.startsWith(QStringLiteral("*."))) return {};
+  const QString suffix = first.mid(2);
+  for (const QChar c : suffix)
+    if (!c.isLetterOrNumber()) return {};
+  return suffix;
+}
+
 PromptAnswer QtPromptHost::MessageBox(const MessageBoxRequest& request) {
   QMessageBox box(ToIcon(request.icon), QString::fromStdString(request.title),
                   QString::fromStdString(request.text), ToButtons(request.buttons),
@@ -68,6 +80,16 @@ FileDialogAnswer QtPromptHost::FileDialog(const FileDialogRequest& request) {
   }
   if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
   if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+  if (request.kind == FileDialogKind::SaveFile && !request.defaultExtension.empty()) {
+    // A name typed without extension takes the extension of the chosen filter (so the overwrite
+    // question, too, is about the file that will be written).
+    const auto follow = [&dialog](const QString& filter) {
+      const QString suffix = SuffixOfFilter(filter);
+      if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    follow(dialog.selectedNameFilter());
+  }
   FileDialogAnswer answer;
   if (dialog.exec() != QDialog::Accepted) return answer;
   answer.accepted = true;

@@ -17,6 +17,7 @@
 #include "ErrorMessage.h"
 #include "FileJobs.h"
 #include "Mp3Wav.h"
+#include "Mp3ToWaveForm.h"
 #include "ProgressBarForm.h"
 #include "ResultCodes.h"
 #include "StatusBarText.h"
@@ -174,6 +175,16 @@ int TEditorDocuments::SaveFile(TLoadedFilesInfoStruct& record, int mode) {
     mp3 = answer.filterIndex == 1;
     if (mp3 && !EndsWithNoCase(target, ".mp3")) target += ".mp3";
     if (!mp3 && !EndsWithNoCase(target, ".wav")) target += ".wav";
+    // Another open file's own path would then belong to two records (and be overwritten under
+    // the other one's workspace): refused.
+    for (const auto& other : files_) {
+      if (other.get() != &record && ed::SamePath(other->Path, target)) {
+        arl::ShowText("Error : The file " + target +
+                          " is open in the editor. Please close it first or save under another name.",
+                      arl::kAppTitle, arl::PromptIcon::Error);
+        return arl::kCancelled;
+      }
+    }
   }
   if (mp3) {
     int used = 0;
@@ -235,16 +246,48 @@ void TEditorDocuments::ShowNewName(TLoadedFilesInfoStruct& record) {
 void TEditorDocuments::Revert() {
   if (current_ == nullptr || current_->ModificationState != 1 || window_.IsPlaying || window_.IsRecording) return;
   arl::AppBusyScope busy;
-  const int code = CopyWithProgress(current_->Path, current_->WorkspaceFile, QStringLiteral("Reverting the changes..."));
-  if (code == arl::kCancelled) {
-    arl::ShowErrorMessage(129);
-    return;
-  }
-  if (code != arl::kOk) {
+  TLoadedFilesInfoStruct& record = *current_;
+  // The saved file is brought back into a new temporary file first (an MP3 file decoded again,
+  // a WAV file copied); only a whole result takes the workspace's place, and the old workspace
+  // comes back should the file not show from the new one.
+  const std::string fresh = NewTempFile();
+  if (fresh.empty()) {
     arl::ShowErrorMessage(142);
     return;
   }
-  SelectFile(CurrentIndex(), true);
+  if (record.FileType == 2) {
+    Tmp3towaveForm decoder(window_.Widget());
+    if (decoder.DecodeMp3(record.Path, fresh, "Reverting the changes...") != 0) {  // its message is shown
+      arl::editor::RemoveFile(fresh);
+      return;
+    }
+  } else {
+    const int code = CopyWithProgress(record.Path, fresh, QStringLiteral("Reverting the changes..."));
+    if (code != arl::kOk) {
+      arl::editor::RemoveFile(fresh);
+      arl::ShowErrorMessage(code == arl::kCancelled ? 129 : 142);
+      return;
+    }
+  }
+  const std::string aside = NewTempFile();
+  if (aside.empty() || !ed::MoveFileReplacing(record.WorkspaceFile, aside)) {
+    arl::editor::RemoveFile(fresh);
+    arl::editor::RemoveFile(aside);
+    arl::ShowErrorMessage(142);
+    return;
+  }
+  if (!ed::MoveFileReplacing(fresh, record.WorkspaceFile)) {
+    ed::MoveFileReplacing(aside, record.WorkspaceFile);
+    arl::editor::RemoveFile(fresh);
+    arl::ShowErrorMessage(142);
+    return;
+  }
+  if (const int code = SelectFile(CurrentIndex(), true); code != arl::kOk) {  // its message is shown
+    ed::MoveFileReplacing(aside, record.WorkspaceFile);
+    SelectFile(CurrentIndex(), true);
+    return;
+  }
+  peaks_.DeleteLater(aside);
   current_->ModificationState = 2;
   for (const char* item : {"FileRevertMenu", "FileSaveMenu", "EditUndoMenu", "EditRedoMenu"}) window_.SetItem(item, false);
   ed::MakeEmpty(current_->UndoFile);

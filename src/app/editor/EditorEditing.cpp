@@ -10,6 +10,7 @@
 
 #include "AppBusy.h"
 #include "EditorDocuments.h"
+#include "EditorLogic.h"
 #include "EditorView.h"
 #include "EditorWindow.h"
 #include "EngineEditRun.h"
@@ -141,7 +142,22 @@ void TEditorEditing::Cut(bool toFile) {
     arl::editor::RemoveFile(output);
     return;
   }
+  if (!toFile) RememberClip(sel.hi - sel.lo);
   if (ApplyResult(output, true, sel.lo, sel.hi, sel.lo) && !toFile) window_.SetItem("EditPasteMenu", true);
+}
+
+void TEditorEditing::RememberClip(uint32_t frames) {
+  clipFrames_ = frames;
+  clipAlign_ = docs_.CurrentFile()->Format.blockAlign;
+}
+
+bool TEditorEditing::PasteFits() {
+  const TLoadedFilesInfoStruct& record = *docs_.CurrentFile();
+  // The clipboard's samples take the workspace's format; the larger frame size counts.
+  const uint64_t added = clipFrames_ * std::max<uint64_t>(clipAlign_, record.Format.blockAlign);
+  if (ed::WaveGrowthFits(ed::FileSizeOf(record.WorkspaceFile), added)) return true;
+  arl::ShowText(ed::kWaveTooLargeText, arl::kAppTitle, arl::PromptIcon::Error);
+  return false;
 }
 
 void TEditorEditing::Copy(bool toFile) {
@@ -158,8 +174,12 @@ void TEditorEditing::Copy(bool toFile) {
                       : eng::AudioCopy(ws.c_str(), sel.lo, sel.hi, 1, h, 0);
       },
       QStringLiteral("Copy..."));
-  if (code != 0) window_.SetItem("EditPasteMenu", false);
-  else if (!toFile) window_.SetItem("EditPasteMenu", true);
+  if (code != 0) {
+    window_.SetItem("EditPasteMenu", false);
+  } else if (!toFile) {
+    RememberClip(sel.hi - sel.lo);
+    window_.SetItem("EditPasteMenu", true);
+  }
 }
 
 void TEditorEditing::Paste() {
@@ -169,6 +189,7 @@ void TEditorEditing::Paste() {
   TARL32WaveDisplay* d = docs_.CurrentFile()->Display;
   const Range sel = SelectionOf(d);
   const uint32_t position = sel.empty() ? static_cast<uint32_t>(std::min<uint64_t>(view_.ReadPosition(1), UINT32_MAX)) : sel.hi;
+  if (!PasteFits()) return;
   const std::string output = docs_.NewTempFile();
   const std::string ws = docs_.CurrentFile()->WorkspaceFile;
   int code = RunEngineEdit(

@@ -79,7 +79,15 @@ class TEditorEditing : public QObject {
   void SwapUndoRedo(bool undo);
   void ShowNewContent(TLoadedFilesInfoStruct& record, uint32_t caret);
 
+  // What the engine's clipboard holds since the last cut or copy (frames, bytes per frame).
+  void RememberClip(uint32_t frames);
+  // False (and the user told) when pasting the clipboard would make the workspace larger than
+  // a WAV file can be.
+  bool PasteFits();
+
   IEditorWindow& window_;
   TEditorDocuments& docs_;
   TEditorView& view_;
+  uint64_t clipFrames_ = 0;
+  uint32_t clipAlign_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "EditorLogic.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -110,6 +111,19 @@ std::optional<uint32_t> ScrollRightPos(uint32_t left, uint32_t zoom, int display
   const uint64_t next = std::min<uint64_t>(static_cast<uint64_t>(left) + step, maxPosition);
   if (next == 0) return std::nullopt;
   return static_cast<uint32_t>(next);
+}
+
+namespace {
+std::atomic<uint64_t> g_waveFileLimit{kWaveFileLimit};
+}  // namespace
+
+uint64_t WaveFileLimit() { return g_waveFileLimit.load(); }
+
+void SetWaveFileLimit(uint64_t bytes) { g_waveFileLimit = bytes == 0 || bytes > kWaveFileLimit ? kWaveFileLimit : bytes; }
+
+bool WaveGrowthFits(uint64_t fileBytes, uint64_t addedBytes) {
+  const uint64_t limit = WaveFileLimit();
+  return fileBytes <= limit && addedBytes <= limit - fileBytes;
 }
 
 }  // namespace arl::editor

@@ -47,6 +47,18 @@ std::string ReadOutText(uint64_t value, int unit, int mode, const Rate& format);
 // Parses a read-out text of `mode` and converts it to `unit`; a text that is not a number is 0.
 uint64_t ParseReadOut(const std::string& text, int mode, int unit, const Rate& format);
 
+// The largest WAV file its 32-bit sizes can describe (the RIFF size counts all but the first 8
+// bytes). Every edit that makes a workspace longer checks against it first.
+inline constexpr uint64_t kWaveFileLimit = uint64_t{UINT32_MAX} + 8;
+// The limit in force: kWaveFileLimit, unless a smaller one was set (tests; 0 restores it).
+uint64_t WaveFileLimit();
+void SetWaveFileLimit(uint64_t bytes);
+// Whether a WAV file of `fileBytes` may grow by `addedBytes` and stay within the limit.
+bool WaveGrowthFits(uint64_t fileBytes, uint64_t addedBytes);
+// What the user is told when it may not (nothing has been changed then).
+inline constexpr const char* kWaveTooLargeText =
+    "Error : The result would be larger than a wave file can hold (4 GB). The file has not been changed.";
+
 // View steps.
 uint32_t ZoomInLevel(uint32_t zoom);
 uint32_t ZoomOutLevel(uint32_t zoom, uint32_t maxZoom);

@@ -1,5 +1,6 @@
 // The editor's mixer: start-up with the preferred devices, the recording source, and the
 // volume and balance bars kept in step with the mixer both ways.
+#include <QEvent>
 #include <QLabel>
 
 #include "CodeTables.h"
@@ -12,6 +13,7 @@
 #include "ResultCodes.h"
 #include "SettingsStore.h"
 #include "VolumeMapping.h"
+#include "display/WaveDisplay.h"
 #include "widgets/ARL32TrackBar.h"
 
 namespace mix = arl::viredaze;
@@ -216,4 +218,22 @@ void TEditorTransport::ChangeMixerDevices(bool inputChanged, int input, bool out
     if (code != 0) ShowMixerError(code);
     else ReadPlaybackBars();
   }
+}
+
+void TEditorTransport::WatchBar(QWidget* bar) {
+  bar->installEventFilter(this);
+  connect(static_cast<QSlider*>(bar), &QSlider::valueChanged, this, &TEditorTransport::FocusDisplay);
+}
+
+void TEditorTransport::FocusDisplay() {
+  QWidget* window = window_.Widget();
+  TLoadedFilesInfoStruct* current = docs_.CurrentFile();
+  if (current == nullptr || current->Display == nullptr || !window->isVisible() || !window->isActiveWindow()) return;
+  QWidget* display = current->Display;
+  if (display->isVisible() && display->isEnabled() && display->focusPolicy() != Qt::NoFocus) display->setFocus();
+}
+
+bool TEditorTransport::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) FocusDisplay();
+  return QObject::eventFilter(watched, event);
 }

@@ -10,6 +10,7 @@
 #include "AppBusy.h"
 #include "CodeTables.h"
 #include "EditorDocuments.h"
+#include "EditorLogic.h"
 #include "EditorView.h"
 #include "EditorWindow.h"
 #include "EngineEditRun.h"
@@ -106,12 +107,19 @@ void TEditorTransport::StopRecording() {
   bool pasted = true;
   if (recordInsert_) {
     const int info = arl::GetWaveFileInfo(recordFile_, &inserted, nullptr);
-    if (info != 0) {
-      arl::ShowErrorMessage(370);
+    const bool fits = info != 0 || arl::editor::WaveGrowthFits(arl::editor::FileSizeOf(record.WorkspaceFile),
+                                                               uint64_t{inserted} * record.Format.blockAlign);
+    if (info != 0 || !fits) {
+      // Unreadable, or the file would grow past what a WAV file can hold: the recording is
+      // dropped and the file stays as it was.
+      if (info != 0) arl::ShowErrorMessage(370);
+      else arl::ShowText(arl::editor::kWaveTooLargeText, arl::kAppTitle, arl::PromptIcon::Error);
       arl::editor::RemoveFile(recordFile_);
       recordFile_.clear();
       recordInsert_ = false;
       button->SetDown(false);
+      docs_.RefreshControlState();
+      if (AlwaysTestLevels()) StartLevelTest();
       return;
     }
     const std::string ws = record.WorkspaceFile;

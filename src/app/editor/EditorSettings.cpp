@@ -3,6 +3,8 @@
 // button, and "Preferences..." with what follows from it.
 #include <QDialog>
 
+#include <algorithm>
+
 #include "AppBusy.h"
 #include "EditorTransport.h"
 #include "EditorWindow.h"
@@ -37,9 +39,20 @@ bool TEditorTransport::ChooseRecordingFormat(arl::RecordingFormat& format) {
 }
 
 void TEditorTransport::RecordingFormatButton() {
+  // The dialog is a modal command: nothing else starts behind it (AppBusy), and its choice goes
+  // to the file that was current when it opened, if that is still open.
+  const bool wasBusy = arl::AppBusy();
+  arl::SetAppBusy(true);
+  struct Restore {
+    bool busy;
+    ~Restore() { arl::SetAppBusy(busy); }
+  } restore{wasBusy};
+  TLoadedFilesInfoStruct* target = docs_.CurrentFile();
   arl::RecordingFormat format;
-  if (!ChooseRecordingFormat(format) || docs_.CurrentFile() == nullptr) return;
-  TLoadedFilesInfoStruct& record = *docs_.CurrentFile();
+  if (!ChooseRecordingFormat(format) || target == nullptr) return;
+  const auto& open = docs_.LoadedFiles();
+  if (std::none_of(open.begin(), open.end(), [target](const auto& r) { return r.get() == target; })) return;
+  TLoadedFilesInfoStruct& record = *target;
   if (record.ModificationState != 3 || record.Info.durationMs != 0 || record.Display->TotalSamples() != 0) return;
   const arl::RecordingFormat before{record.Info.sampleRate, static_cast<uint8_t>(record.Info.bitsPerSample),
                                     static_cast<uint8_t>(record.Info.channels)};
@@ -57,7 +70,7 @@ void TEditorTransport::RecordingFormatButton() {
   record.Format = arl::WaveFormat::Pcm(format.rate, format.bits, format.channels);
   record.Display->LoadWaveFile(QString::fromLocal8Bit(record.WorkspaceFile.c_str()));
   record.Overview->LoadWaveFile(QString::fromLocal8Bit(record.WorkspaceFile.c_str()));
-  docs_.UpdateStatus();
+  if (&record == docs_.CurrentFile()) docs_.UpdateStatus();
 }
 
 void TEditorTransport::EditPreferences() {

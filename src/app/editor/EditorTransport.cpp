@@ -145,11 +145,11 @@ void TEditorTransport::Stop() {
 void TEditorTransport::StopPlayback() {
   if (!window_.IsPlaying) return;
   playRecTimer_->stop();
+  // The engine lets go of the playback even when it reports an error (the output failed, for
+  // instance because the sound server went away): the error is shown once and the window goes
+  // back to the stopped state, without starting the level test on the failed server.
   const int code = eng::AudioStop();
-  if (code != 0) {
-    arl::ShowErrorMessage(arl::EngineCodeToMessage(code));
-    return;
-  }
+  if (code != 0) arl::ShowErrorMessage(arl::EngineCodeToMessage(code));
   auto* pause = static_cast<TARL32RectBtnEx*>(window_.Control("PauseButton"));
   pause->hide();
   pause->SetDown(false);
@@ -166,7 +166,7 @@ void TEditorTransport::StopPlayback() {
     view_.SyncScale();
   }
   window_.SetControlState(5);
-  if (AlwaysTestLevels()) StartLevelTest();
+  if (code == 0 && AlwaysTestLevels()) StartLevelTest();
   arl::SetAppBusy(false);
 }
 

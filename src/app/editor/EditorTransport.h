@@ -17,6 +17,7 @@
 
 class QEvent;
 class QTimer;
+class QWidget;
 class IEditorWindow;
 class TEditorDocuments;
 class TEditorView;
@@ -72,6 +73,10 @@ class TEditorTransport : public QObject {
   void WriteVolume(bool recording);
   void WriteBalance(bool recording);
   const std::vector<std::string>& RecordSourceNames() const { return recordSourceNames_; }
+  // The keyboard stays with the waveform: every bar change and every entry into a bar hands the
+  // focus back to the current display (while the window is visible and active).
+  void WatchBar(QWidget* bar);
+  void FocusDisplay();
 
   // ---- preferences and messages ----
   // The preferences of this run (not owned); without them the stored settings are read directly.
@@ -80,6 +85,9 @@ class TEditorTransport : public QObject {
   void EditPreferences();
   // Playback ended ($0465) and the mixer's messages ($07E9/$07EA/$07EB); false for others.
   bool HandleEvent(QEvent* event);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ResetLevels();

@@ -4,19 +4,41 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "AppBusy.h"
 #include "CDBurnForm.h"
 #include "CDRipForm.h"
+#include "ColorScheme.h"
 #include "EditorDocuments.h"
 #include "EditorTransport.h"
 #include "EditorView.h"
 #include "MainForm.h"
+#include "SettingsStore.h"
 #include "widgets/ARL32CoolForm.h"
 
 namespace arltest {
+
+// The start of a window test: the settings in `settingsFile`, the default colour schemes, nothing
+// busy; without a sound server the input level test stays off.
+inline void PrepareSettings(const std::string& settingsFile, bool soundServer) {
+  arl::SetSettingsFile(settingsFile);
+  if (!soundServer) arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", false);
+  arl::ColorSchemes() = arl::DefaultColorSchemeTable();
+  arl::SetAppBusy(false);
+}
+
+// Runs the event loop until `done` holds or `ms` milliseconds have passed; the last `done`.
+inline bool Pump(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
 
 class EditorWindows {
  public:

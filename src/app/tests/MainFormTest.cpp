@@ -38,11 +38,7 @@ namespace {
 class MainFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    arl::SetSettingsFile(dir_.file("settings.ini"));
-    // No sound server here: the input level test stays off.
-    arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", false);
-    arl::ColorSchemes() = arl::DefaultColorSchemeTable();
-    arl::SetAppBusy(false);
+    arltest::PrepareSettings(dir_.file("settings.ini"), false);  // no sound server here
     windows_ = std::make_unique<arltest::EditorWindows>();
     form_ = &windows_->Form();
     burn_ = &windows_->Burn();

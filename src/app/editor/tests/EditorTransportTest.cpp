@@ -49,12 +49,7 @@ namespace {
 
 [[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new arltest::ShellTestApp);
 
-bool Pump(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
+using arltest::Pump;
 
 // Two seconds of a 440 Hz tone, 44.1 kHz 16-bit stereo, each channel at its own amplitude
 // (0..1 of full scale).
@@ -77,9 +72,7 @@ class EditorTransportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!audiotest::HaveServer()) GTEST_SKIP() << "no private sound server (run through scripts/with-pulse.sh)";
-    arl::SetSettingsFile(dir_.file("settings.ini"));
-    arl::ColorSchemes() = arl::DefaultColorSchemeTable();
-    arl::SetAppBusy(false);
+    arltest::PrepareSettings(dir_.file("settings.ini"), true);
     windows_ = std::make_unique<arltest::EditorWindows>(dir_.path().string());
     form_ = &windows_->Form();
     burn_ = &windows_->Burn();

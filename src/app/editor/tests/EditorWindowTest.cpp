@@ -75,11 +75,7 @@ std::vector<int16_t> ReadMonoWave(const std::string& path) { return arltest::Rea
 class EditorWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    arl::SetSettingsFile(dir_.file("settings.ini"));
-    // No sound server here: the input level test stays off.
-    arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", false);
-    arl::ColorSchemes() = arl::DefaultColorSchemeTable();
-    arl::SetAppBusy(false);
+    arltest::PrepareSettings(dir_.file("settings.ini"), false);  // no sound server here
     fs::create_directory(dir_.path() / "work");
     windows_ = std::make_unique<arltest::EditorWindows>((dir_.path() / "work").string());
     form_ = &windows_->Form();
