@@ -39,7 +39,7 @@ int CheckInstall(const std::string& programFolder, std::ostream& out) {
   for (fs::recursive_directory_iterator it(programFolder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (it->is_regular_file(ec) && (name.ends_with(".so") || name.ends_with(".dll") || name.ends_with(".dylib")))
-      libraries.push_back(fs::relative(it->path(), programFolder, ec).string());
+      libraries.push_back(it->path().lexically_relative(programFolder).string());  // a link keeps its own name
   }
   std::sort(libraries.begin(), libraries.end());
   for (const std::string& lib : libraries) out << "library: " << lib << "\n";

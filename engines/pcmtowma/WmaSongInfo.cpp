@@ -6,7 +6,12 @@
 namespace pcmtowma {
 namespace {
 
-void Add(SongInfo& info, const char* key, const std::string& latin1) {
+// ID3v2 texts are held as UTF-8; ID3v1 fields are Latin-1 bytes.
+void Add(SongInfo& info, const char* key, const std::string& utf8) {
+  if (!utf8.empty()) info.emplace_back(key, utf8);
+}
+
+void AddLatin1(SongInfo& info, const char* key, const std::string& latin1) {
   if (!latin1.empty()) info.emplace_back(key, Latin1ToUtf8(latin1));
 }
 
@@ -48,13 +53,13 @@ SongInfo ReadSongInfo(const std::string& sourcePath) {
   }
   arl::TID3v1 v1;
   if (v1.ReadFromFile(sourcePath) && v1.Exists) {
-    Add(info, "title", v1.Title);
-    Add(info, "author", v1.Artist);
-    Add(info, "album", v1.Album);
-    if (v1.Track != 0) Add(info, "track", std::to_string(v1.Track));
-    Add(info, "date", v1.Year);
-    Add(info, "genre", v1.GetGenre());
-    Add(info, "comment", v1.Comment);
+    AddLatin1(info, "title", v1.Title);
+    AddLatin1(info, "author", v1.Artist);
+    AddLatin1(info, "album", v1.Album);
+    if (v1.Track != 0) AddLatin1(info, "track", std::to_string(v1.Track));
+    AddLatin1(info, "date", v1.Year);
+    AddLatin1(info, "genre", v1.GetGenre());
+    AddLatin1(info, "comment", v1.Comment);
   }
   return info;
 }

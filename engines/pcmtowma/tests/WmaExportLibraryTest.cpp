@@ -74,7 +74,7 @@ TEST_F(WmaExportLibrary, EncodesAtTheChosenFormatWithSongInformation) {
   const mp3test::Pcm pcm = mp3test::MakeTones(44100, 2, 16, 3 * 44100);
   mp3test::WriteWave(wav, pcm);
   arl::TID3v2 tag;
-  tag.SetTitle("Caf\xe9 Song");
+  tag.SetTitle("Caf\xc3\xa9 Song");  // texts are UTF-8
   tag.SetArtist("The Band");
   tag.SetAlbum("First Album");
   ASSERT_EQ(arl::WriteId3Chunk(wav, arl::BuildId3ChunkData(tag)), 0);

@@ -2,6 +2,8 @@
 // switching, the control state and the posted workspace-copied message.
 #include "EditorDocuments.h"
 
+#include "Mp3OpenCheck.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
@@ -306,11 +308,10 @@ int TEditorDocuments::OpenFile(const std::string& path) {
     return 160;
   }
   if (mp3) {
-    if (arl::mp3wav::IsConversionPossible(path.c_str()) == 0) {
-      if (arl::AskMessage(229, {}, arl::PromptIcon::Question, arl::PromptButtons::YesNo) == arl::PromptAnswer::Yes)
-        arl::OpenVendorPage(arl::VendorPage::Mp3Codec);
+    // A missing decoder is offered for download; a file it cannot read is reported as such.
+    if (const int c = arl::CheckMp3ForOpening(path); c != 0) {
       undo();
-      return 229;
+      return c;
     }
     Tmp3towaveForm decoder(window_.Widget());
     const int decoded = decoder.DecodeMp3(path, record->WorkspaceFile, "Veltrane Auralith MP3 To Wave Conversion");

@@ -195,4 +195,15 @@ TEST(TrackTags, TagBlockCarriesTheTrack) {
   EXPECT_EQ(tag.Genre, "Rock");
 }
 
+// Titles from a CD database arrive as UTF-8 and keep every character in the track's tag.
+TEST(TrackTags, TextsBeyondLatin1AreKept) {
+  const std::string title = "Caf\xc3\xa9 \xe6\x9d\xb1\xe4\xba\xac";  // "Café 東京"
+  const DiscInfo disc{"Bj\xc3\xb6rk", "Album", "", "", {title}, "CDDB"};
+  arl::TID3v2 tag;
+  const std::vector<uint8_t> block = MakeTrackTag(disc, 1);
+  ASSERT_TRUE(tag.ReadFromBuffer(block.data(), block.size()));
+  EXPECT_EQ(tag.Title, title);
+  EXPECT_EQ(tag.Artist, "Bj\xc3\xb6rk");
+}
+
 }  // namespace

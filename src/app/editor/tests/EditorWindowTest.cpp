@@ -370,6 +370,29 @@ TEST_F(EditorWindowTest, OpeningRulesSwitchingAndView) {
   EXPECT_FALSE(arl::AppBusy());
 }
 
+// A file named .mp3 that the decoder cannot read is reported as unreadable, not as a missing
+// MP3 component (message 229 would offer a download although decoding works).
+TEST_F(EditorWindowTest, DamagedMp3IsReportedAsUnreadableNotAsAMissingComponent) {
+  std::string random(4096, '\0');
+  uint32_t x = 12345;
+  for (char& c : random) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty.mp3", std::string()}, {"text.mp3", std::string(300, 'a') + "\nnot audio\n"}, {"random.mp3", random}};
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    arltest::WriteBytes(dir_.file(name), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    arl::ScriptedPrompts prompts;
+    const int code = files()->OpenFile(dir_.file(name));
+    EXPECT_NE(code, 0);
+    EXPECT_NE(code, 229);
+    ASSERT_EQ(prompts.numbers().size(), 1u);
+    EXPECT_NE(prompts.numbers()[0], 229);
+    EXPECT_TRUE(prompts.urls().empty());
+    EXPECT_EQ(files()->CurrentFile(), nullptr);
+    EXPECT_FALSE(arl::AppBusy());
+  }
+}
+
 TEST_F(EditorWindowTest, Mp3OpensDecodedAndSavesBackAsMp3) {
   const std::string mp3 = dir_.file("song.mp3");
   const std::string cmd = "ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:duration=2 -ac 2 -ar 44100 "
