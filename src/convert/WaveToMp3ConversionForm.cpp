@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kMsgBitrateNotForRate = 233;
 constexpr int kMsgAborted = 242;
-constexpr int kAcmCancelled = 431;
 
 // Lets an existing read-only destination be replaced.
 void MakeWritable(const std::string& path) {

@@ -10,16 +10,32 @@
 
 namespace arltest {
 
+// Deletes the application after the last test, before the program's statics end, so that Qt's
+// per-thread caches (fonts, glyphs) are released and the leak checker sees only our own leaks.
+class DeleteAppAfterLastTest : public ::testing::Environment {
+ public:
+  explicit DeleteAppAfterLastTest(QApplication* app) : app_(app) {}
+  void TearDown() override {
+    delete app_;
+    app_ = nullptr;
+  }
+
+ private:
+  QApplication* app_;
+};
+
 inline QApplication& QtApp() {
+  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The list of input devices must outlive the application: synthetic key events register a
-  // device in it, which is unregistered when the application is torn down at exit.
+  // device in it, which is unregistered when the application is torn down.
   (void)QInputDevice::devices();
   static int argc = 1;
   static char name[] = "arltest";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  auto* app = new QApplication(argc, argv);
+  ::testing::AddGlobalTestEnvironment(new DeleteAppAfterLastTest(app));
+  return *app;
 }
 
 // The same application as a GoogleTest environment: made before the first test and deleted after
