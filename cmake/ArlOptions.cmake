@@ -3,6 +3,7 @@ option(ARL_WERROR "Treat compiler warnings as errors" OFF)
 option(ARL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(ARL_COVERAGE "Build with coverage instrumentation" OFF)
 option(ARL_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+option(ARL_BENCH "Build the benchmarks (bench/)" ON)
 
 if(ARL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

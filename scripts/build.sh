@@ -9,9 +9,10 @@ shift || true
 
 case "$flavour" in
   normal)   opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  sanitize) opts=(-DCMAKE_BUILD_TYPE=Debug -DARL_SANITIZE=ON) ;;
+  # The benchmarks are built (and kept compiling) by the normal flavour only.
+  sanitize) opts=(-DCMAKE_BUILD_TYPE=Debug -DARL_SANITIZE=ON -DARL_BENCH=OFF) ;;
   coverage) opts=(-DCMAKE_BUILD_TYPE=Debug -DARL_COVERAGE=ON) ;;
-  fuzz)     opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DARL_FUZZ=ON
+  fuzz)     opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DARL_FUZZ=ON -DARL_BENCH=OFF
                   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
