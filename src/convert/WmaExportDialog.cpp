@@ -1,5 +1,7 @@
 #include "WmaExportDialog.h"
 
+#include "HelpWindow.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -69,6 +71,7 @@ WmaExportDialog::WmaExportDialog(QWidget* parent) : QDialog(parent) {
   connect(&ConversionTimer, &QTimer::timeout, this, &WmaExportDialog::ConversionTimerTimer);
   connect(ExportButton, &QPushButton::clicked, this, &WmaExportDialog::ExportButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
+  onHelp = [](int context) { arl::ShowHelp(context); };
   connect(HelpButton, &QPushButton::clicked, this, [this] {
     if (onHelp) onHelp(kWmaExportHelpTopic);
   });

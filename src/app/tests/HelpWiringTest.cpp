@@ -31,6 +31,7 @@
 #include "SongInfoForm.h"
 #include "TestSupport.h"
 #include "TrimSilenceForm.h"
+#include "WMAExportForm.h"
 
 namespace {
 
@@ -131,6 +132,9 @@ TEST_F(HelpWiring, DialogHelpButtonsOpenTheirPages) {
   TInsertSilenceForm insert;
   insert.HelpButton->click();
   EXPECT_EQ(Shown(), PageOf(arl::kHelpInsertSilence));
+  TWMAExportForm wma;
+  wma.HelpButton->click();
+  EXPECT_EQ(Shown(), PageOf(arl::kHelpWmaExport));
   EXPECT_TRUE(prompts.boxes().empty());
 }
 
