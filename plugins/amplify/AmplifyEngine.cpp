@@ -9,10 +9,10 @@ namespace {
 
 class AmplifyRun final : public SampleRun {
   int32_t Prepare(const RunSetup& setup) override {
-    const EffectSpec& spec = AmplifySpec();
-    gain_ = NumberField(spec, setup.params, "unit") == 0
-                ? std::pow(10.0, NumberField(spec, setup.params, "db") / 20.0)
-                : NumberField(spec, setup.params, "percent") / 100.0;
+    const EffectLayout& layout = AmplifyLayout();
+    gain_ = NumberField(layout, setup.params, "unit") == 0
+                ? std::pow(10.0, NumberField(layout, setup.params, "db") / 20.0)
+                : NumberField(layout, setup.params, "percent") / 100.0;
     return ARL_FX_OK;
   }
   int32_t Work(double* s, std::size_t frames, uint64_t) override {

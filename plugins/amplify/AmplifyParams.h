@@ -9,8 +9,8 @@
 // Each sample becomes round(sample × gain), clamped to the format's range.
 #pragma once
 
-#include "ParamSpec.h"
+#include "ParamLayout.h"
 
 namespace arl::fx {
-const EffectSpec& AmplifySpec();
+const EffectLayout& AmplifyLayout();
 }

@@ -2,4 +2,4 @@
 #include "AmplifyParams.h"
 #include "EffectDialog.h"
 
-ARL_FX_DEFINE_UI(arl::fx::AmplifySpec)
+ARL_FX_DEFINE_UI(arl::fx::AmplifyLayout)

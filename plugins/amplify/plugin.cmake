@@ -1,4 +1,4 @@
 # Amplify: VTAMPUI (dialog) and VTAMP32 (engine).
 arl_add_effect_plugin(amplify UI VTAMPUI ENGINE VTAMP32
-  SPEC amplify/AmplifyParams.h amplify/AmplifySpec.cpp
+  LAYOUT amplify/AmplifyParams.h amplify/AmplifyLayout.cpp
   ENGINE_SOURCES amplify/AmplifyEngine.cpp)

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "ParamSpec.h"
+#include "ParamLayout.h"
 
 namespace arl::fx {
-const EffectSpec& ChorusSpec();
+const EffectLayout& ChorusLayout();
 // The arguments of sox's chorus for a parameter block.
 std::vector<std::string> ChorusArgs(const void* block);
 }

@@ -2,4 +2,4 @@
 #include "ChorusParams.h"
 #include "EffectDialog.h"
 
-ARL_FX_DEFINE_UI(arl::fx::ChorusSpec)
+ARL_FX_DEFINE_UI(arl::fx::ChorusLayout)

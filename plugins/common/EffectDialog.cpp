@@ -26,7 +26,7 @@
 namespace arl::fx {
 namespace {
 
-int Decimals(const FieldSpec& f) { return f.scale >= 100 ? 2 : f.scale >= 10 ? 1 : 0; }
+int Decimals(const FieldLayout& f) { return f.scale >= 100 ? 2 : f.scale >= 10 ? 1 : 0; }
 
 // Plug-in codes the dialog itself can meet, as the program's message numbers.
 int MessageFor(int32_t code) {
@@ -41,14 +41,14 @@ int MessageFor(int32_t code) {
 
 }  // namespace
 
-EffectDialog::EffectDialog(const EffectSpec& spec, const Values& initial, QWidget* parent)
-    : QDialog(parent), spec_(spec), presets_(spec) {
-  setWindowTitle(QString::fromUtf8(spec.name));
+EffectDialog::EffectDialog(const EffectLayout& layout, const Values& initial, QWidget* parent)
+    : QDialog(parent), spec_(layout), presets_(layout) {
+  setWindowTitle(QString::fromUtf8(layout.name));
   setObjectName(QStringLiteral("EffectDialog"));
   auto* top = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   auto* bands = new QHBoxLayout;
-  for (const FieldSpec& f : spec.fields) {
+  for (const FieldLayout& f : layout.fields) {
     const QString label = QString::fromUtf8(f.label);
     QWidget* editor = nullptr;
     switch (f.kind) {
@@ -163,7 +163,7 @@ EffectDialog::~EffectDialog() {
 Values EffectDialog::values() const {
   Values out;
   for (std::size_t i = 0; i < spec_.fields.size(); ++i) {
-    const FieldSpec& f = spec_.fields[i];
+    const FieldLayout& f = spec_.fields[i];
     FieldValue v;
     QWidget* w = editors_[i];
     switch (f.kind) {
@@ -184,7 +184,7 @@ Values EffectDialog::values() const {
 
 void EffectDialog::setValues(const Values& values) {
   for (std::size_t i = 0; i < spec_.fields.size() && i < values.size(); ++i) {
-    const FieldSpec& f = spec_.fields[i];
+    const FieldLayout& f = spec_.fields[i];
     const FieldValue v = Clamp(f, values[i]);
     QWidget* w = editors_[i];
     switch (f.kind) {
@@ -270,7 +270,7 @@ int32_t EffectDialog::preview() {
   return rc;
 }
 
-int32_t FillEffectInfo(const EffectSpec& spec, char* name, char* second, char* third, char* engine,
+int32_t FillEffectInfo(const EffectLayout& layout, char* name, char* second, char* third, char* engine,
                        uint32_t* size) {
   if (name == nullptr || second == nullptr || third == nullptr || engine == nullptr || size == nullptr)
     return ARL_FX_INVALID_PARAM;
@@ -278,15 +278,15 @@ int32_t FillEffectInfo(const EffectSpec& spec, char* name, char* second, char* t
     std::strncpy(out, text, ARL_FX_TEXT_SIZE - 1);
     out[ARL_FX_TEXT_SIZE - 1] = '\0';
   };
-  put(name, spec.name);
-  put(second, spec.description);
-  put(third, spec.maker);
-  put(engine, spec.engine);
-  *size = spec.blockSize;
+  put(name, layout.name);
+  put(second, layout.description);
+  put(third, layout.maker);
+  put(engine, layout.engine);
+  *size = layout.blockSize;
   return ARL_FX_OK;
 }
 
-int32_t RunEffectDialog(const EffectSpec& spec, ArlWindowHandle parent, const char* engineLibrary,
+int32_t RunEffectDialog(const EffectLayout& layout, ArlWindowHandle parent, const char* engineLibrary,
                         const ArlWaveFormatEx& format, void* params) {
   if (params == nullptr) return ARL_FX_INVALID_PARAM;
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return ARL_FX_DIALOG_FAILED;
@@ -297,18 +297,18 @@ int32_t RunEffectDialog(const EffectSpec& spec, ArlWindowHandle parent, const ch
     if (PromptHost* previous = SetPromptHost(&qtHost); previous != nullptr) SetPromptHost(previous);
 
     auto* window = static_cast<QWidget*>(parent);
-    EffectDialog dialog(spec, ReadBlock(spec, params), window);
+    EffectDialog dialog(layout, ReadBlock(layout, params), window);
     // The editor names the file and selection on its window for Preview.
     if (window != nullptr) {
       // Only a bare file name from the program folder is ever loaded.
       const bool bare = engineLibrary != nullptr && *engineLibrary != '\0' && std::strchr(engineLibrary, '/') == nullptr;
-      const std::string engine = OwnFolder() + (bare ? engineLibrary : spec.engine);
+      const std::string engine = OwnFolder() + (bare ? engineLibrary : layout.engine);
       dialog.setPreviewSource(engine, window->property("arlEffectSource").toString().toStdString(),
                               window->property("arlEffectSelectionStart").toUInt(),
                               window->property("arlEffectSelectionEnd").toUInt());
     }
     if (dialog.exec() != QDialog::Accepted) return ARL_FX_CANCELLED;
-    WriteBlock(spec, dialog.values(), params);
+    WriteBlock(layout, dialog.values(), params);
     return ARL_FX_OK;
   } catch (...) {
     return ARL_FX_EXC_DIALOG;

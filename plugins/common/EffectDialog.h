@@ -1,5 +1,5 @@
 // The settings dialog every bundled effect shows: one control per field of its description,
-// named presets, Preview, OK and Cancel. The logic lives in ParamSpec, PresetStore and Preview;
+// named presets, Preview, OK and Cancel. The logic lives in ParamLayout, PresetStore and Preview;
 // this class only lays out and connects widgets.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "EffectPluginApi.h"
-#include "ParamSpec.h"
+#include "ParamLayout.h"
 #include "PresetStore.h"
 
 class QComboBox;
@@ -20,7 +20,7 @@ namespace arl::fx {
 class EffectDialog : public QDialog {
   Q_OBJECT
  public:
-  EffectDialog(const EffectSpec& spec, const Values& initial, QWidget* parent = nullptr);
+  EffectDialog(const EffectLayout& layout, const Values& initial, QWidget* parent = nullptr);
   ~EffectDialog() override;
 
   Values values() const;
@@ -41,7 +41,7 @@ class EffectDialog : public QDialog {
   void refreshPresetNames();
   void report(int32_t code);
 
-  const EffectSpec& spec_;
+  const EffectLayout& spec_;
   PresetStore presets_;
   std::vector<QWidget*> editors_;
   QComboBox* presetBox_ = nullptr;
@@ -54,9 +54,9 @@ class EffectDialog : public QDialog {
 };
 
 // GetEffectInfo and ShowEffectDialog for a description (the UI library's exports call these).
-int32_t FillEffectInfo(const EffectSpec& spec, char* name, char* second, char* third, char* engine,
+int32_t FillEffectInfo(const EffectLayout& layout, char* name, char* second, char* third, char* engine,
                        uint32_t* size);
-int32_t RunEffectDialog(const EffectSpec& spec, ArlWindowHandle parent, const char* engineLibrary,
+int32_t RunEffectDialog(const EffectLayout& layout, ArlWindowHandle parent, const char* engineLibrary,
                         const ArlWaveFormatEx& format, void* params);
 
 }  // namespace arl::fx

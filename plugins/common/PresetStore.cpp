@@ -18,9 +18,9 @@ QString NameOf(const QString& group) { return QString::fromUtf8(QByteArray::from
 
 }  // namespace
 
-PresetStore::PresetStore(const EffectSpec& spec, QString folder) : spec_(spec) {
+PresetStore::PresetStore(const EffectLayout& layout, QString folder) : spec_(layout) {
   if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  file_ = QDir(folder).filePath(QStringLiteral("effect-presets/%1.ini").arg(QString::fromUtf8(spec.name)));
+  file_ = QDir(folder).filePath(QStringLiteral("effect-presets/%1.ini").arg(QString::fromUtf8(layout.name)));
 }
 
 int32_t PresetStore::Names(QStringList& names) const {
@@ -41,7 +41,7 @@ int32_t PresetStore::Save(const QString& name, const Values& values) const {
   ini.beginGroup(GroupOf(name.trimmed()));
   ini.remove(QString());
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const FieldSpec& f = spec_.fields[i];
+    const FieldLayout& f = spec_.fields[i];
     const FieldValue v = Clamp(f, values[i]);
     if (f.kind == FieldKind::Path)
       ini.setValue(QString::fromLatin1(f.key), QString::fromStdString(v.text));
@@ -61,7 +61,7 @@ int32_t PresetStore::Load(const QString& name, Values& values) const {
   if (!ini.childGroups().contains(group)) return ARL_FX_PRESET_SET;
   ini.beginGroup(group);
   Values out;
-  for (const FieldSpec& f : spec_.fields) {
+  for (const FieldLayout& f : spec_.fields) {
     const QVariant stored = ini.value(QString::fromLatin1(f.key));
     if (!stored.isValid()) return ARL_FX_PRESET_SET;
     FieldValue v;

@@ -6,14 +6,14 @@
 #include <QString>
 #include <QStringList>
 
-#include "ParamSpec.h"
+#include "ParamLayout.h"
 
 namespace arl::fx {
 
 class PresetStore {
  public:
   // `folder` empty: the application's configuration folder.
-  explicit PresetStore(const EffectSpec& spec, QString folder = {});
+  explicit PresetStore(const EffectLayout& layout, QString folder = {});
 
   QString filePath() const { return file_; }
   int32_t Names(QStringList& names) const;
@@ -22,7 +22,7 @@ class PresetStore {
   int32_t Remove(const QString& name) const;
 
  private:
-  const EffectSpec& spec_;
+  const EffectLayout& spec_;
   QString file_;
 };
 

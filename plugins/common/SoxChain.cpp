@@ -105,10 +105,10 @@ struct SoxChain::Stage {
 SoxChain::SoxChain() { InitSox(); }
 SoxChain::~SoxChain() = default;
 
-bool SoxChain::Open(const std::vector<SoxEffectSpec>& effects, double rate, int channels, int precision) {
+bool SoxChain::Open(const std::vector<SoxEffectStep>& effects, double rate, int channels, int precision) {
   channels_ = channels;
-  for (const SoxEffectSpec& spec : effects) {
-    const sox_effect_handler_t* handler = sox_find_effect(spec.name.c_str());
+  for (const SoxEffectStep& step : effects) {
+    const sox_effect_handler_t* handler = sox_find_effect(step.name.c_str());
     if (handler == nullptr) return false;
     auto stage = std::make_unique<Stage>();
     const bool mchan = (handler->flags & SOX_EFF_MCHAN) != 0;
@@ -117,7 +117,7 @@ bool SoxChain::Open(const std::vector<SoxEffectSpec>& effects, double rate, int 
     for (int f = 0; f < flowCount; ++f) {
       sox_effect_t* e = sox_create_effect(handler);
       if (e == nullptr) return false;
-      std::vector<std::string> args = spec.args;
+      std::vector<std::string> args = step.args;
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());
       if (sox_effect_options(e, static_cast<int>(argv.size()), argv.data()) != SOX_SUCCESS) {

@@ -10,7 +10,7 @@
 
 namespace arl::fx {
 
-struct SoxEffectSpec {
+struct SoxEffectStep {
   std::string name;               // a libsox effect name: "equalizer", "echo", "chorus", ...
   std::vector<std::string> args;  // its options as on the sox command line
 };
@@ -24,7 +24,7 @@ class __attribute__((visibility("default"))) SoxChain {
 
   // Creates and starts the handlers for interleaved 32-bit samples. False when libsox knows no
   // such effect or refuses the options. An effect that would change nothing is left out.
-  bool Open(const std::vector<SoxEffectSpec>& effects, double rate, int channels, int precision);
+  bool Open(const std::vector<SoxEffectStep>& effects, double rate, int channels, int precision);
   // Runs `in` (interleaved) through every handler; appends what comes out to `out`.
   void Flow(const std::vector<int32_t>& in, std::vector<int32_t>& out);
   // Drains every handler in order, each tail running through the handlers after it.

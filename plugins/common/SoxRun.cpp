@@ -9,7 +9,7 @@ namespace arl::fx {
 
 int32_t SoxRun::Start(const RunSetup& setup) {
   format_ = setup.format;
-  std::vector<SoxEffectSpec> effects;
+  std::vector<SoxEffectStep> effects;
   const int32_t rc = Effects(setup, effects);
   if (rc != ARL_FX_OK) return rc;
   return chain_.Open(effects, format_.nSamplesPerSec, format_.nChannels, format_.wBitsPerSample)

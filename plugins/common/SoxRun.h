@@ -18,7 +18,7 @@ class SoxRun : public EngineRun {
 
  protected:
   // The effects for this run; 0 or an ARL_FX_* code (ARL_FX_INVALID_PARAM for bad values).
-  virtual int32_t Effects(const RunSetup& setup, std::vector<SoxEffectSpec>& effects) = 0;
+  virtual int32_t Effects(const RunSetup& setup, std::vector<SoxEffectStep>& effects) = 0;
 
  private:
   SoxChain chain_;

@@ -11,12 +11,12 @@ namespace {
 std::string Text(double v) { return std::to_string(v); }
 
 class EchoRun final : public SoxRun {
-  int32_t Effects(const RunSetup& setup, std::vector<SoxEffectSpec>& effects) override {
-    const EffectSpec& spec = EchoSpec();
-    const double delay = NumberField(spec, setup.params, "delay");
-    const double decay = NumberField(spec, setup.params, "decay");
-    const int repeats = static_cast<int>(NumberField(spec, setup.params, "repeats"));
-    SoxEffectSpec echo{"echo", {"1", "1"}};
+  int32_t Effects(const RunSetup& setup, std::vector<SoxEffectStep>& effects) override {
+    const EffectLayout& layout = EchoLayout();
+    const double delay = NumberField(layout, setup.params, "delay");
+    const double decay = NumberField(layout, setup.params, "decay");
+    const int repeats = static_cast<int>(NumberField(layout, setup.params, "repeats"));
+    SoxEffectStep echo{"echo", {"1", "1"}};
     for (int k = 1; k <= repeats; ++k) {
       echo.args.push_back(Text(delay * k));
       echo.args.push_back(Text(std::pow(decay, k)));

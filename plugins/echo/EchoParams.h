@@ -10,8 +10,8 @@
 //   bytes 16..31     reserved, 0
 #pragma once
 
-#include "ParamSpec.h"
+#include "ParamLayout.h"
 
 namespace arl::fx {
-const EffectSpec& EchoSpec();
+const EffectLayout& EchoLayout();
 }

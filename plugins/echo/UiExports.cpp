@@ -2,4 +2,4 @@
 #include "EchoParams.h"
 #include "EffectDialog.h"
 
-ARL_FX_DEFINE_UI(arl::fx::EchoSpec)
+ARL_FX_DEFINE_UI(arl::fx::EchoLayout)

@@ -8,9 +8,9 @@ namespace arl::fx {
 namespace {
 
 class EqualizeRun final : public SoxRun {
-  int32_t Effects(const RunSetup& setup, std::vector<SoxEffectSpec>& effects) override {
-    const EffectSpec& spec = EqualizeSpec();
-    const Values values = ReadBlock(spec, setup.params);
+  int32_t Effects(const RunSetup& setup, std::vector<SoxEffectStep>& effects) override {
+    const EffectLayout& layout = EqualizeLayout();
+    const Values values = ReadBlock(layout, setup.params);
     for (std::size_t i = 0; i < 10; ++i) {
       const double gain = values[i].number;
       if (gain == 0.0 || kEqualizerBands[i] >= 0.45 * setup.format.nSamplesPerSec) continue;

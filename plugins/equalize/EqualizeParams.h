@@ -9,9 +9,9 @@
 //   bytes 44..63   reserved, 0
 #pragma once
 
-#include "ParamSpec.h"
+#include "ParamLayout.h"
 
 namespace arl::fx {
-const EffectSpec& EqualizeSpec();
+const EffectLayout& EqualizeLayout();
 inline constexpr double kEqualizerBands[10] = {31.25, 62.5, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
 }

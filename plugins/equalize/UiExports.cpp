@@ -2,4 +2,4 @@
 #include "EffectDialog.h"
 #include "EqualizeParams.h"
 
-ARL_FX_DEFINE_UI(arl::fx::EqualizeSpec)
+ARL_FX_DEFINE_UI(arl::fx::EqualizeLayout)

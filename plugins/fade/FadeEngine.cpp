@@ -7,15 +7,15 @@ namespace {
 
 #ifdef ARL_FADE_OUT
 constexpr bool kOut = true;
-const EffectSpec& Spec() { return FadeOutSpec(); }
+const EffectLayout& Layout() { return FadeOutLayout(); }
 #else
 constexpr bool kOut = false;
-const EffectSpec& Spec() { return FadeInSpec(); }
+const EffectLayout& Layout() { return FadeInLayout(); }
 #endif
 
 class FadeRun final : public SampleRun {
   int32_t Prepare(const RunSetup& setup) override {
-    curve_ = static_cast<uint32_t>(NumberField(Spec(), setup.params, "curve"));
+    curve_ = static_cast<uint32_t>(NumberField(Layout(), setup.params, "curve"));
     return LoadSelection(setup);
   }
   int32_t Work(double* s, std::size_t frames, uint64_t first) override {

@@ -2,4 +2,4 @@
 #include "EffectDialog.h"
 #include "FadeParams.h"
 
-ARL_FX_DEFINE_UI(arl::fx::FadeInSpec)
+ARL_FX_DEFINE_UI(arl::fx::FadeInLayout)

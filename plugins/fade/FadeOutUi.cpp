@@ -2,4 +2,4 @@
 #include "EffectDialog.h"
 #include "FadeParams.h"
 
-ARL_FX_DEFINE_UI(arl::fx::FadeOutSpec)
+ARL_FX_DEFINE_UI(arl::fx::FadeOutLayout)

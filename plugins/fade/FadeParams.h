@@ -12,11 +12,11 @@
 //   bytes 8..15     reserved, 0
 #pragma once
 
-#include "ParamSpec.h"
+#include "ParamLayout.h"
 
 namespace arl::fx {
-const EffectSpec& FadeInSpec();
-const EffectSpec& FadeOutSpec();
+const EffectLayout& FadeInLayout();
+const EffectLayout& FadeOutLayout();
 // The curve's gain at x in [0, 1].
 double FadeGain(uint32_t curve, double x);
 }

@@ -6,7 +6,7 @@ namespace arl::fx {
 namespace {
 
 class FlangeRun final : public SoxRun {
-  int32_t Effects(const RunSetup& setup, std::vector<SoxEffectSpec>& effects) override {
+  int32_t Effects(const RunSetup& setup, std::vector<SoxEffectStep>& effects) override {
     effects.push_back({"flanger", FlangerArgs(setup.params)});
     effects.push_back({"vol", {std::to_string(FlangeMakeUp(setup.params))}});
     return ARL_FX_OK;

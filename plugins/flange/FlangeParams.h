@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "ParamSpec.h"
+#include "ParamLayout.h"
 
 namespace arl::fx {
-const EffectSpec& FlangeSpec();
+const EffectLayout& FlangeLayout();
 std::vector<std::string> FlangerArgs(const void* block);
 double FlangeMakeUp(const void* block);
 }

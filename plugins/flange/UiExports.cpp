@@ -2,4 +2,4 @@
 #include "EffectDialog.h"
 #include "FlangeParams.h"
 
-ARL_FX_DEFINE_UI(arl::fx::FlangeSpec)
+ARL_FX_DEFINE_UI(arl::fx::FlangeLayout)

@@ -12,10 +12,10 @@ namespace {
 
 class MixRun final : public SampleRun {
   int32_t Prepare(const RunSetup& setup) override {
-    const EffectSpec& spec = MixSpec();
-    mix_ = NumberField(spec, setup.params, "mix") / 100.0;
-    original_ = NumberField(spec, setup.params, "original") / 100.0;
-    return file_.Open(TextField(spec, setup.params, "file"), setup.format);
+    const EffectLayout& layout = MixLayout();
+    mix_ = NumberField(layout, setup.params, "mix") / 100.0;
+    original_ = NumberField(layout, setup.params, "original") / 100.0;
+    return file_.Open(TextField(layout, setup.params, "file"), setup.format);
   }
 
   int32_t Work(double* s, std::size_t frames, uint64_t first) override {

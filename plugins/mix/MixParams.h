@@ -12,8 +12,8 @@
 //   byte 16   char[256] the file to mix in, zero-terminated UTF-8                   (default empty)
 #pragma once
 
-#include "ParamSpec.h"
+#include "ParamLayout.h"
 
 namespace arl::fx {
-const EffectSpec& MixSpec();
+const EffectLayout& MixLayout();
 }

@@ -2,4 +2,4 @@
 #include "EffectDialog.h"
 #include "MixParams.h"
 
-ARL_FX_DEFINE_UI(arl::fx::MixSpec)
+ARL_FX_DEFINE_UI(arl::fx::MixLayout)

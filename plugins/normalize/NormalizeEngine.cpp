@@ -16,11 +16,11 @@ namespace {
 
 class NormalizeRun final : public SampleRun {
   int32_t Prepare(const RunSetup& setup) override {
-    const EffectSpec& spec = NormalizeSpec();
+    const EffectLayout& layout = NormalizeLayout();
     const void* p = setup.params;
-    const auto mode = static_cast<uint32_t>(NumberField(spec, p, "mode")) + 1;  // stored index + 1
-    const bool dc = NumberField(spec, p, "dc") != 0;
-    const bool whole = NumberField(spec, p, "whole") != 0;
+    const auto mode = static_cast<uint32_t>(NumberField(layout, p, "mode")) + 1;  // stored index + 1
+    const bool dc = NumberField(layout, p, "dc") != 0;
+    const bool whole = NumberField(layout, p, "whole") != 0;
     SourceFile source;
     int32_t rc = source.Open(setup.sourcePath, setup.format);
     if (rc != ARL_FX_OK) return rc == ARL_FX_FORMATS_DIFFER ? ARL_FX_READ_FAILED : rc;
@@ -68,10 +68,10 @@ class NormalizeRun final : public SampleRun {
     const double full = FullScale(bits());
     gain_ = 1.0;
     if (mode == kNormalizeLoudness) {
-      if (std::isfinite(loudness)) gain_ = std::pow(10.0, (NumberField(spec, p, "lufs") - loudness) / 20.0);
-      if (NumberField(spec, p, "limit") != 0 && peak > 0) gain_ = std::min(gain_, full / peak);
+      if (std::isfinite(loudness)) gain_ = std::pow(10.0, (NumberField(layout, p, "lufs") - loudness) / 20.0);
+      if (NumberField(layout, p, "limit") != 0 && peak > 0) gain_ = std::min(gain_, full / peak);
     } else if (peak > 0) {
-      const double level = mode == kNormalizePeak ? NumberField(spec, p, "peak") / 100.0 : 1.0;
+      const double level = mode == kNormalizePeak ? NumberField(layout, p, "peak") / 100.0 : 1.0;
       gain_ = std::nearbyint(level * full) / peak;
     }
     return ARL_FX_OK;

@@ -23,10 +23,10 @@
 // A peak sample lands exactly on round(level × full scale); silence is left as it is.
 #pragma once
 
-#include "ParamSpec.h"
+#include "ParamLayout.h"
 
 namespace arl::fx {
-const EffectSpec& NormalizeSpec();
+const EffectLayout& NormalizeLayout();
 
 enum NormalizeMode : uint32_t { kNormalizeUnset = 0, kNormalizePeak = 1, kNormalizeLoudness = 2, kNormalizeFullScale = 3 };
 }

@@ -2,4 +2,4 @@
 #include "EffectDialog.h"
 #include "NormalizeParams.h"
 
-ARL_FX_DEFINE_UI(arl::fx::NormalizeSpec)
+ARL_FX_DEFINE_UI(arl::fx::NormalizeLayout)

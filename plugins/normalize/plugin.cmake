@@ -1,4 +1,4 @@
 # Normalize: VTNRMUI (dialog) and VTNRM32 (engine).
 arl_add_effect_plugin(normalize UI VTNRMUI ENGINE VTNRM32
-  SPEC normalize/NormalizeParams.h normalize/NormalizeSpec.cpp
+  LAYOUT normalize/NormalizeParams.h normalize/NormalizeLayout.cpp
   ENGINE_SOURCES normalize/NormalizeEngine.cpp)

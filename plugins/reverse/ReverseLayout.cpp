@@ -3,10 +3,10 @@
 
 namespace arl::fx {
 
-const EffectSpec& ReverseSpec() {
-  static const EffectSpec spec{"Reverse", "Plays the selection backwards", "Veltrane bundled effects", "VTREV32.so",
+const EffectLayout& ReverseLayout() {
+  static const EffectLayout layout{"Reverse", "Plays the selection backwards", "Veltrane bundled effects", "VTREV32.so",
                                16, {}};
-  return spec;
+  return layout;
 }
 
 }  // namespace arl::fx

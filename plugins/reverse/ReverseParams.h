@@ -6,8 +6,8 @@
 // Reverse has no settings; its dialog offers Preview and OK.
 #pragma once
 
-#include "ParamSpec.h"
+#include "ParamLayout.h"
 
 namespace arl::fx {
-const EffectSpec& ReverseSpec();
+const EffectLayout& ReverseLayout();
 }

@@ -2,4 +2,4 @@
 #include "EffectDialog.h"
 #include "ReverseParams.h"
 
-ARL_FX_DEFINE_UI(arl::fx::ReverseSpec)
+ARL_FX_DEFINE_UI(arl::fx::ReverseLayout)

@@ -162,14 +162,14 @@ TEST(UiLayout, EqualizeShowsTenBandSlidersAndNormalizeItsSwitches) {
 }
 
 // A small effect description for the shared dialog's own tests.
-const arl::fx::EffectSpec& TestSpec() {
+const arl::fx::EffectLayout& TestLayout() {
   using arl::fx::FieldKind;
-  static const arl::fx::EffectSpec spec{
+  static const arl::fx::EffectLayout layout{
       "AmplifyPresetsTest", "test", "test", "VTAMP32.so", 32,
       {{"unit", "Gain in", FieldKind::Choice, 4, 0, 0, 0, 1, "Decibels|Percent"},
        {"db", "Gain (dB)", FieldKind::Number, 8, -48, 48, 6, 100},
        {"percent", "Gain (percent)", FieldKind::Number, 12, 0.01, 1000, 200, 100}}};
-  return spec;
+  return layout;
 }
 
 class DialogTest : public ::testing::Test {
@@ -183,16 +183,16 @@ class DialogTest : public ::testing::Test {
 
 TEST_F(DialogTest, PresetsRoundTripThroughTheUsersConfigFolder) {
   arl::ScriptedPrompts prompts;
-  const arl::fx::Values initial = arl::fx::Defaults(TestSpec());
+  const arl::fx::Values initial = arl::fx::Defaults(TestLayout());
   arl::fx::Values loud = initial;
   loud[0].number = 1;
   loud[2].number = 350;
   {
-    arl::fx::EffectDialog dialog(TestSpec(), loud);
+    arl::fx::EffectDialog dialog(TestLayout(), loud);
     EXPECT_EQ(dialog.savePreset(QStringLiteral("Loud / wide")), 0);
     EXPECT_TRUE(dialog.presets().filePath().startsWith(QString::fromStdString(dir_.path().string())));
   }
-  arl::fx::EffectDialog dialog(TestSpec(), initial);
+  arl::fx::EffectDialog dialog(TestLayout(), initial);
   EXPECT_EQ(dialog.values(), initial);
   auto* box = dialog.findChild<QComboBox*>(QStringLiteral("presets"));
   ASSERT_NE(box, nullptr);
@@ -212,7 +212,7 @@ TEST_F(DialogTest, PresetsRoundTripThroughTheUsersConfigFolder) {
 
 TEST_F(DialogTest, PreviewWithoutAFileIsReported) {
   arl::ScriptedPrompts prompts;
-  arl::fx::EffectDialog dialog(TestSpec(), arl::fx::Defaults(TestSpec()));
+  arl::fx::EffectDialog dialog(TestLayout(), arl::fx::Defaults(TestLayout()));
   EXPECT_EQ(dialog.preview(), ARL_FX_PREVIEW);
   ASSERT_EQ(prompts.boxes().size(), 1u);
   EXPECT_EQ(prompts.boxes()[0].number, 397);
@@ -222,9 +222,9 @@ TEST_F(DialogTest, MixBrowsesThroughThePromptSeam) {
   arl::ScriptedPrompts prompts;
   prompts.AnswerFiles({true, {"/music/loop.wav"}, 0});
   using arl::fx::FieldKind;
-  static const arl::fx::EffectSpec spec{"MixBrowseTest", "t", "t", "VTMIX32.so", 272,
+  static const arl::fx::EffectLayout layout{"MixBrowseTest", "t", "t", "VTMIX32.so", 272,
                                         {{"file", "File", FieldKind::Path, 16}}};
-  arl::fx::EffectDialog dialog(spec, arl::fx::Defaults(spec));
+  arl::fx::EffectDialog dialog(layout, arl::fx::Defaults(layout));
   for (auto* button : dialog.findChildren<QPushButton*>())
     if (button->text() == QStringLiteral("Browse...")) button->click();
   EXPECT_EQ(dialog.values()[0].text, "/music/loop.wav");

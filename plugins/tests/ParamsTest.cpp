@@ -10,7 +10,7 @@
 
 #include "EngineHost.h"
 #include "FxTestSupport.h"
-#include "ParamSpec.h"
+#include "ParamLayout.h"
 #include "PresetStore.h"
 #include "Preview.h"
 #include "TestSupport.h"
@@ -20,38 +20,38 @@ using arl::fx::FieldKind;
 
 namespace {
 
-const arl::fx::EffectSpec& Spec() {
-  static const arl::fx::EffectSpec spec{
+const arl::fx::EffectLayout& Layout() {
+  static const arl::fx::EffectLayout layout{
       "ParamsTest", "t", "t", "VTAMP32.so", 300,
       {{"mode", "Mode", FieldKind::Choice, 16, 0, 0, 2, 1, "A|B|C", 1, true},
        {"level", "Level", FieldKind::Number, 20, 0.01, 100, 100, 100},
        {"flag", "Flag", FieldKind::Flag, 38, 0, 1, 0, 1, "", 0, true},
        {"path", "Path", FieldKind::Path, 40}}};
-  return spec;
+  return layout;
 }
 
-TEST(ParamSpec, UnsetBlockReadsDefaultsExceptRawFields) {
+TEST(ParamLayout, UnsetBlockReadsDefaultsExceptRawFields) {
   Block block(300);
-  arl::fx::Values v = arl::fx::ReadBlock(Spec(), block.data());
+  arl::fx::Values v = arl::fx::ReadBlock(Layout(), block.data());
   EXPECT_EQ(v[0].number, 2);  // raw choice stored 0: below its base, so the default
   EXPECT_EQ(v[1].number, 100);
   EXPECT_EQ(v[2].number, 0);
   block.u32(16, 1).u16(38, 1).i32(20, 5);  // level ignored while the block is unset
-  v = arl::fx::ReadBlock(Spec(), block.data());
+  v = arl::fx::ReadBlock(Layout(), block.data());
   EXPECT_EQ(v[0].number, 0);
   EXPECT_EQ(v[1].number, 100);
   EXPECT_EQ(v[2].number, 1);
 }
 
-TEST(ParamSpec, WriteThenReadRoundTripsAndClamps) {
+TEST(ParamLayout, WriteThenReadRoundTripsAndClamps) {
   Block block(300);
-  arl::fx::Values v = arl::fx::Defaults(Spec());
+  arl::fx::Values v = arl::fx::Defaults(Layout());
   v[0].number = 1;
   v[1].number = 250;  // above the range
   v[2].number = 1;
   v[3].text = "/music/a.wav";
-  arl::fx::WriteBlock(Spec(), v, block.data());
-  const arl::fx::Values back = arl::fx::ReadBlock(Spec(), block.data());
+  arl::fx::WriteBlock(Layout(), v, block.data());
+  const arl::fx::Values back = arl::fx::ReadBlock(Layout(), block.data());
   EXPECT_EQ(back[0].number, 1);
   EXPECT_EQ(back[1].number, 100);
   EXPECT_EQ(back[2].number, 1);
@@ -64,13 +64,13 @@ TEST(ParamSpec, WriteThenReadRoundTripsAndClamps) {
 TEST(PresetStore, FailuresGiveTheirCodes) {
   arltest::TempDir dir;
   const QString folder = QString::fromStdString(dir.path().string());
-  arl::fx::PresetStore store(Spec(), folder);
+  arl::fx::PresetStore store(Layout(), folder);
   QStringList names;
   EXPECT_EQ(store.Names(names), 0);
   EXPECT_TRUE(names.isEmpty());
   arl::fx::Values none;
   EXPECT_EQ(store.Load(QStringLiteral("none"), none), ARL_FX_PRESET_SET);
-  arl::fx::Values v = arl::fx::Defaults(Spec());
+  arl::fx::Values v = arl::fx::Defaults(Layout());
   EXPECT_EQ(store.Save(QStringLiteral("one"), v), 0);
   // A preset holding a value the effect cannot take.
   {

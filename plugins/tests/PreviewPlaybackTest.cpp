@@ -22,13 +22,13 @@ TEST(PreviewPlayback, DialogPreviewPlaysTheProcessedSelection) {
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.path().string()));
   WriteWav(dir.file("in.wav"), Sine(22050, 16, 2, 4.0, 440, 0.3));
   using arl::fx::FieldKind;
-  static const arl::fx::EffectSpec spec{
+  static const arl::fx::EffectLayout layout{
       "PreviewPlaybackTest", "t", "t", "VTECH32.so", 32,
       {{"delay", "Delay", FieldKind::Number, 4, 1, 2000, 250, 1},
        {"decay", "Decay", FieldKind::Number, 8, 0.001, 0.99, 0.5, 1000},
        {"repeats", "Repeats", FieldKind::Number, 12, 1, 7, 3, 1}}};
   arl::ScriptedPrompts prompts;
-  arl::fx::EffectDialog dialog(spec, arl::fx::Defaults(spec));
+  arl::fx::EffectDialog dialog(layout, arl::fx::Defaults(layout));
   dialog.setPreviewSource(PluginFolder() + "VTECH32.so", dir.file("in.wav"), 22050, 66150);
   ASSERT_EQ(dialog.preview(), 0);
   EXPECT_TRUE(prompts.boxes().empty());

@@ -5,8 +5,8 @@
 
 namespace arl::fx {
 
-const EffectSpec& ChorusSpec() {
-  static const EffectSpec spec{
+const EffectLayout& ChorusLayout() {
+  static const EffectLayout layout{
       "Chorus", "Thickens the sound with swinging delayed voices", "Veltrane bundled effects", "VTCHR32.so", 32,
       {
           {"delay", "Delay", FieldKind::Number, 4, 20, 60, 40, 1, "", 0, false, "ms"},
@@ -16,12 +16,12 @@ const EffectSpec& ChorusSpec() {
           {"voices", "Voices", FieldKind::Number, 20, 1, 3, 2, 1},
           {"shape", "Swing", FieldKind::Choice, 24, 0, 0, 0, 1, "Sine|Triangle"},
       }};
-  return spec;
+  return layout;
 }
 
 std::vector<std::string> ChorusArgs(const void* block) {
-  const EffectSpec& spec = ChorusSpec();
-  const Values v = ReadBlock(spec, block);
+  const EffectLayout& layout = ChorusLayout();
+  const Values v = ReadBlock(layout, block);
   const double delay = v[0].number, decay = v[1].number, speed = v[2].number, depth = v[3].number;
   const int voices = static_cast<int>(v[4].number);
   const char* shape = v[5].number == 0 ? "-s" : "-t";

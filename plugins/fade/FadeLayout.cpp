@@ -8,22 +8,22 @@
 namespace arl::fx {
 namespace {
 
-std::vector<FieldSpec> Fields() {
+std::vector<FieldLayout> Fields() {
   return {{"curve", "Curve", FieldKind::Choice, 4, 0, 0, 0, 1, "Linear|Logarithmic|S-curve"}};
 }
 
 }  // namespace
 
-const EffectSpec& FadeInSpec() {
-  static const EffectSpec spec{"FadeIn", "Raises the level from silence", "Veltrane bundled effects", "VTFDI32.so",
+const EffectLayout& FadeInLayout() {
+  static const EffectLayout layout{"FadeIn", "Raises the level from silence", "Veltrane bundled effects", "VTFDI32.so",
                                16, Fields()};
-  return spec;
+  return layout;
 }
 
-const EffectSpec& FadeOutSpec() {
-  static const EffectSpec spec{"FadeOut", "Lowers the level to silence", "Veltrane bundled effects", "VTFDO32.so",
+const EffectLayout& FadeOutLayout() {
+  static const EffectLayout layout{"FadeOut", "Lowers the level to silence", "Veltrane bundled effects", "VTFDO32.so",
                                16, Fields()};
-  return spec;
+  return layout;
 }
 
 double FadeGain(uint32_t curve, double x) {

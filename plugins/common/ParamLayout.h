@@ -19,7 +19,7 @@ enum class FieldKind {
   Path,    // char[256], zero-terminated UTF-8
 };
 
-struct FieldSpec {
+struct FieldLayout {
   const char* key;    // stable name used in presets
   const char* label;  // text shown in the dialog
   FieldKind kind;
@@ -35,13 +35,13 @@ struct FieldSpec {
   bool band = false;        // drawn as a vertical slider in a row of bands
 };
 
-struct EffectSpec {
+struct EffectLayout {
   const char* name;         // effect name (GetEffectInfo's first text)
   const char* description;  // second text
   const char* maker;        // third text
   const char* engine;       // engine library file name
   uint32_t blockSize;       // parameter block size
-  std::vector<FieldSpec> fields;
+  std::vector<FieldLayout> fields;
 };
 
 // One field's value: numbers, choices and flags as a double, paths as text.
@@ -51,19 +51,19 @@ struct FieldValue {
   bool operator==(const FieldValue&) const = default;
 };
 
-using Values = std::vector<FieldValue>;  // in the order of EffectSpec::fields
+using Values = std::vector<FieldValue>;  // in the order of EffectLayout::fields
 
-Values Defaults(const EffectSpec& spec);
-Values ReadBlock(const EffectSpec& spec, const void* block);
+Values Defaults(const EffectLayout& layout);
+Values ReadBlock(const EffectLayout& layout, const void* block);
 // Writes every field and sets the word at byte 0 to 1.
-void WriteBlock(const EffectSpec& spec, const Values& values, void* block);
+void WriteBlock(const EffectLayout& layout, const Values& values, void* block);
 // Clamps numbers into their range, choices to a valid index, flags to 0/1.
-FieldValue Clamp(const FieldSpec& field, FieldValue value);
-bool InRange(const FieldSpec& field, const FieldValue& value);
-std::vector<std::string> ChoiceTexts(const FieldSpec& field);
+FieldValue Clamp(const FieldLayout& field, FieldValue value);
+bool InRange(const FieldLayout& field, const FieldValue& value);
+std::vector<std::string> ChoiceTexts(const FieldLayout& field);
 
 // Reads one field straight from a block, as the engine does (the default while the block is unset).
-double NumberField(const EffectSpec& spec, const void* block, const char* key);
-std::string TextField(const EffectSpec& spec, const void* block, const char* key);
+double NumberField(const EffectLayout& layout, const void* block, const char* key);
+std::string TextField(const EffectLayout& layout, const void* block, const char* key);
 
 }  // namespace arl::fx

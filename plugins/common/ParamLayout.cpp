@@ -1,5 +1,5 @@
 // Reading and writing parameter blocks through their description.
-#include "ParamSpec.h"
+#include "ParamLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +22,9 @@ void Store(void* block, uint32_t offset, T v) {
   std::memcpy(static_cast<uint8_t*>(block) + offset, &v, sizeof v);
 }
 
-FieldValue DefaultOf(const FieldSpec& f) { return f.kind == FieldKind::Path ? FieldValue{} : FieldValue{f.fallback, {}}; }
+FieldValue DefaultOf(const FieldLayout& f) { return f.kind == FieldKind::Path ? FieldValue{} : FieldValue{f.fallback, {}}; }
 
-FieldValue ReadField(const FieldSpec& f, const void* block) {
+FieldValue ReadField(const FieldLayout& f, const void* block) {
   FieldValue v;
   switch (f.kind) {
     case FieldKind::Number: {
@@ -53,7 +53,7 @@ FieldValue ReadField(const FieldSpec& f, const void* block) {
 
 }  // namespace
 
-std::vector<std::string> ChoiceTexts(const FieldSpec& field) {
+std::vector<std::string> ChoiceTexts(const FieldLayout& field) {
   std::vector<std::string> out;
   std::string all = field.choices;
   std::size_t at = 0;
@@ -66,7 +66,7 @@ std::vector<std::string> ChoiceTexts(const FieldSpec& field) {
   return out;
 }
 
-bool InRange(const FieldSpec& f, const FieldValue& v) {
+bool InRange(const FieldLayout& f, const FieldValue& v) {
   switch (f.kind) {
     case FieldKind::Number:
       return std::isfinite(v.number) && v.number >= f.minimum && v.number <= f.maximum;
@@ -81,7 +81,7 @@ bool InRange(const FieldSpec& f, const FieldValue& v) {
   return false;
 }
 
-FieldValue Clamp(const FieldSpec& f, FieldValue v) {
+FieldValue Clamp(const FieldLayout& f, FieldValue v) {
   switch (f.kind) {
     case FieldKind::Number:
       if (!std::isfinite(v.number)) v.number = f.fallback;
@@ -102,22 +102,22 @@ FieldValue Clamp(const FieldSpec& f, FieldValue v) {
   return v;
 }
 
-Values Defaults(const EffectSpec& spec) {
+Values Defaults(const EffectLayout& layout) {
   Values out;
-  for (const FieldSpec& f : spec.fields) out.push_back(DefaultOf(f));
+  for (const FieldLayout& f : layout.fields) out.push_back(DefaultOf(f));
   return out;
 }
 
-Values ReadBlock(const EffectSpec& spec, const void* block) {
+Values ReadBlock(const EffectLayout& layout, const void* block) {
   const bool set = Load<uint32_t>(block, 0) != 0;
   Values out;
-  for (const FieldSpec& f : spec.fields) out.push_back(set || f.raw ? ReadField(f, block) : DefaultOf(f));
+  for (const FieldLayout& f : layout.fields) out.push_back(set || f.raw ? ReadField(f, block) : DefaultOf(f));
   return out;
 }
 
-void WriteBlock(const EffectSpec& spec, const Values& values, void* block) {
-  for (std::size_t i = 0; i < spec.fields.size() && i < values.size(); ++i) {
-    const FieldSpec& f = spec.fields[i];
+void WriteBlock(const EffectLayout& layout, const Values& values, void* block) {
+  for (std::size_t i = 0; i < layout.fields.size() && i < values.size(); ++i) {
+    const FieldLayout& f = layout.fields[i];
     const FieldValue v = Clamp(f, values[i]);
     switch (f.kind) {
       case FieldKind::Number:
@@ -140,17 +140,17 @@ void WriteBlock(const EffectSpec& spec, const Values& values, void* block) {
   Store<uint32_t>(block, 0, 1u);
 }
 
-double NumberField(const EffectSpec& spec, const void* block, const char* key) {
-  const Values values = ReadBlock(spec, block);
-  for (std::size_t i = 0; i < spec.fields.size(); ++i)
-    if (std::strcmp(spec.fields[i].key, key) == 0) return values[i].number;
+double NumberField(const EffectLayout& layout, const void* block, const char* key) {
+  const Values values = ReadBlock(layout, block);
+  for (std::size_t i = 0; i < layout.fields.size(); ++i)
+    if (std::strcmp(layout.fields[i].key, key) == 0) return values[i].number;
   return 0.0;
 }
 
-std::string TextField(const EffectSpec& spec, const void* block, const char* key) {
-  const Values values = ReadBlock(spec, block);
-  for (std::size_t i = 0; i < spec.fields.size(); ++i)
-    if (std::strcmp(spec.fields[i].key, key) == 0) return values[i].text;
+std::string TextField(const EffectLayout& layout, const void* block, const char* key) {
+  const Values values = ReadBlock(layout, block);
+  for (std::size_t i = 0; i < layout.fields.size(); ++i)
+    if (std::strcmp(layout.fields[i].key, key) == 0) return values[i].text;
   return {};
 }
 

@@ -3,9 +3,9 @@
 
 namespace arl::fx {
 
-const EffectSpec& NormalizeSpec() {
+const EffectLayout& NormalizeLayout() {
   // The mode is a choice stored as index + 1 (0 reads as index 2, full-scale peak).
-  static const EffectSpec spec{
+  static const EffectLayout layout{
       "Normalize", "Brings the selection to a peak level or a loudness", "Veltrane bundled effects", "VTNRM32.so", 64,
       {
           {"mode", "Normalize to", FieldKind::Choice, 16, 0, 0, 2, 1,
@@ -16,7 +16,7 @@ const EffectSpec& NormalizeSpec() {
           {"dc", "Remove DC offset", FieldKind::Flag, 40, 0, 1, 0, 1, "", 0, true},
           {"whole", "Measure over the whole file", FieldKind::Flag, 42, 0, 1, 0, 1, "", 0, true},
       }};
-  return spec;
+  return layout;
 }
 
 }  // namespace arl::fx
