@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   arl::ScriptedPrompts prompts;
 
   // 1. Secure rip of a long image against cp of its BIN.
-  arltest::ImageSpec longDisc;
+  arltest::ImagePlan longDisc;
   const int tracks = 10;
   for (int i = 0; i < tracks; ++i) longDisc.tracks.push_back({true, minutes * 4500 / tracks, "", ""});
   const auto image = arltest::WriteCdImage(images.string(), "long", longDisc);
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   fs::remove(image.cue);
 
   // 2. Listing a 99-track image.
-  arltest::ImageSpec many;
+  arltest::ImagePlan many;
   for (int i = 0; i < 99; ++i) many.tracks.push_back({true, 75, "", ""});
   const auto manyImage = arltest::WriteCdImage(images.string(), "many", many);
   const double cdInfoMs = RunPeer(QStringLiteral("cd-info"), {QStringLiteral("--no-device-info"), QStringLiteral("-A"),

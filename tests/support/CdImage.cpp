@@ -55,18 +55,18 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 }  // namespace
 
-CdImage WriteCdImage(const std::string& folder, const std::string& name, const ImageSpec& spec) {
+CdImage WriteCdImage(const std::string& folder, const std::string& name, const ImagePlan& plan) {
   CdImage image;
   image.cue = folder + "/" + name + ".cue";
   image.bin = folder + "/" + name + ".bin";
   std::ofstream bin(image.bin, std::ios::binary);
   std::string cue;
-  if (!spec.title.empty()) cue += "TITLE " + Quoted(spec.title) + "\n";
-  if (!spec.performer.empty()) cue += "PERFORMER " + Quoted(spec.performer) + "\n";
+  if (!plan.title.empty()) cue += "TITLE " + Quoted(plan.title) + "\n";
+  if (!plan.performer.empty()) cue += "PERFORMER " + Quoted(plan.performer) + "\n";
   cue += "FILE " + Quoted(name + ".bin") + " BINARY\n";
   int start = 0;
-  for (std::size_t i = 0; i < spec.tracks.size(); ++i) {
-    const ImageTrack& t = spec.tracks[i];
+  for (std::size_t i = 0; i < plan.tracks.size(); ++i) {
+    const ImageTrack& t = plan.tracks[i];
     std::vector<uint8_t> bytes = t.audio ? Tone(t.frames, static_cast<int>(i)) : DataSectors(t.frames, start);
     bin.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     char num[24];

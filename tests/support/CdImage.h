@@ -15,7 +15,7 @@ struct ImageTrack {
   std::string performer;
 };
 
-struct ImageSpec {
+struct ImagePlan {
   std::vector<ImageTrack> tracks;
   std::string title;      // disc CD-Text (written only when non-empty)
   std::string performer;
@@ -29,7 +29,7 @@ struct CdImage {
 };
 
 // Writes <folder>/<name>.cue and <folder>/<name>.bin.
-CdImage WriteCdImage(const std::string& folder, const std::string& name, const ImageSpec& spec);
+CdImage WriteCdImage(const std::string& folder, const std::string& name, const ImagePlan& plan);
 
 // Sample bytes of a WAV file's "data" chunk (empty when it has none).
 std::vector<uint8_t> WaveData(const std::string& path);

@@ -31,9 +31,9 @@ int TempAuditionFiles() {
 }
 
 TEST_F(ImageFolderTest, AuditionPlaysPausesResumesAndStops) {
-  arltest::ImageSpec spec;
-  spec.tracks = {{false, 150, "", ""}, {true, 75 * 6, "", ""}};
-  arltest::WriteCdImage(images(), "play", spec);
+  arltest::ImagePlan plan;
+  plan.tracks = {{false, 150, "", ""}, {true, 75 * 6, "", ""}};
+  arltest::WriteCdImage(images(), "play", plan);
   const int d = DriveOf("play");
   ASSERT_GE(d, 0);
   const int before = TempAuditionFiles();

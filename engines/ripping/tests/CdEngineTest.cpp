@@ -8,9 +8,9 @@
 namespace {
 
 TEST_F(ImageFolderTest, CdEngineReadsPositionsAndBlocksUntilTheFileIsComplete) {
-  arltest::ImageSpec spec;
-  spec.tracks = {{false, 150, "", ""}, {true, 90, "", ""}, {true, 60, "", ""}};
-  const auto image = arltest::WriteCdImage(images(), "ecd", spec);
+  arltest::ImagePlan plan;
+  plan.tracks = {{false, 150, "", ""}, {true, 90, "", ""}, {true, 60, "", ""}};
+  const auto image = arltest::WriteCdImage(images(), "ecd", plan);
   ASSERT_EQ(InitializeECDEngine(nullptr), 0);
   const int d = DriveOf("ecd");
   ASSERT_GE(d, 0);

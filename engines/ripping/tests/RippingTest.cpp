@@ -11,16 +11,16 @@
 
 namespace {
 
-using arltest::ImageSpec;
+using arltest::ImagePlan;
 using arltest::ImageTrack;
 
-ImageSpec MixedDisc() {
-  ImageSpec spec;
-  spec.title = "Tone Album";
-  spec.performer = "Tone Band";
-  spec.tracks = {{false, 300, "", ""}, {true, 80, "First Tone", "Tone Band"},
+ImagePlan MixedDisc() {
+  ImagePlan plan;
+  plan.title = "Tone Album";
+  plan.performer = "Tone Band";
+  plan.tracks = {{false, 300, "", ""}, {true, 80, "First Tone", "Tone Band"},
                  {true, 151, "Second Tone", "Guest"}, {true, 75, "Third", "Tone Band"}};
-  return spec;
+  return plan;
 }
 
 TEST_F(ImageFolderTest, ImagesAreListedAsDrivesWithTheirTableOfContents) {
@@ -77,9 +77,9 @@ TEST_F(ImageFolderTest, EveryAudioTrackRipsSampleExactIntoCdWav) {
 }
 
 TEST_F(ImageFolderTest, StopLeavesCancelledAndNoFile) {
-  ImageSpec spec;
-  spec.tracks = {{true, 75 * 120, "", ""}};
-  arltest::WriteCdImage(images(), "long", spec);
+  ImagePlan plan;
+  plan.tracks = {{true, 75 * 120, "", ""}};
+  arltest::WriteCdImage(images(), "long", plan);
   const int d = DriveOf("long");
   ASSERT_GE(d, 0);
   ASSERT_EQ(ASPIGetNumTracks(d), 1);
@@ -92,9 +92,9 @@ TEST_F(ImageFolderTest, StopLeavesCancelledAndNoFile) {
 }
 
 TEST_F(ImageFolderTest, ShortBinMakesTheMissingRegionUnreadable) {
-  ImageSpec spec;
-  spec.tracks = {{true, 75, "", ""}, {true, 150, "", ""}, {true, 75, "", ""}};
-  const auto image = arltest::WriteCdImage(images(), "cut", spec);
+  ImagePlan plan;
+  plan.tracks = {{true, 75, "", ""}, {true, 150, "", ""}, {true, 75, "", ""}};
+  const auto image = arltest::WriteCdImage(images(), "cut", plan);
   std::filesystem::resize_file(image.bin, static_cast<uintmax_t>(75 + 100) * 2352);
   const int d = DriveOf("cut");
   ASSERT_GE(d, 0);

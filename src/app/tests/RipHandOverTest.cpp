@@ -35,11 +35,11 @@ TEST(RipHandOver, RippedTracksOpenInTheEditorWithTheirNamesAudioAndTags) {
     config.WriteString("CD Info Providers", "");  // CD-Text only: no network
     config.WriteString("CD Info Folder", dir.file("cdinfo"));
   }
-  arltest::ImageSpec spec;
-  spec.title = "Album";
-  spec.performer = "Band";
-  spec.tracks = {{true, 90, "First Song", ""}, {true, 60, "Second Song", ""}};
-  const auto image = arltest::WriteCdImage(dir.file("images"), "disc", spec);
+  arltest::ImagePlan plan;
+  plan.title = "Album";
+  plan.performer = "Band";
+  plan.tracks = {{true, 90, "First Song", ""}, {true, 60, "Second Song", ""}};
+  const auto image = arltest::WriteCdImage(dir.file("images"), "disc", plan);
   arl::ScriptedPrompts prompts;
   {
     arltest::EditorWindows windows(dir.file("work"));

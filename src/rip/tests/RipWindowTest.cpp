@@ -78,17 +78,17 @@ bool WaitUntil(F done, int ms = 8000) {
 }
 
 // The mixed-mode disc: a data track, then three audio tracks with CD-Text only on request.
-arltest::ImageSpec MixedDisc(bool cdText) {
-  arltest::ImageSpec spec;
-  spec.tracks = {{false, 300, "", ""}, {true, 80, "", ""}, {true, 151, "", ""}, {true, 75, "", ""}};
+arltest::ImagePlan MixedDisc(bool cdText) {
+  arltest::ImagePlan plan;
+  plan.tracks = {{false, 300, "", ""}, {true, 80, "", ""}, {true, 151, "", ""}, {true, 75, "", ""}};
   if (cdText) {
-    spec.title = "Text Album";
-    spec.performer = "Text Band";
-    spec.tracks[1].title = "Morning";
-    spec.tracks[2].title = "Noon/Evening";
-    spec.tracks[3].title = "Night";
+    plan.title = "Text Album";
+    plan.performer = "Text Band";
+    plan.tracks[1].title = "Morning";
+    plan.tracks[2].title = "Noon/Evening";
+    plan.tracks[3].title = "Night";
   }
-  return spec;
+  return plan;
 }
 
 class RipWindowTest : public ::testing::Test {
@@ -256,9 +256,9 @@ TEST_F(RipWindowTest, SilentServerKeepsTheWindowResponsiveAndCancelEndsTheWait) 
 }
 
 TEST_F(RipWindowTest, CancelInTheProgressDialogLeavesNoFile) {
-  arltest::ImageSpec spec;
-  spec.tracks = {{true, 75 * 90, "", ""}, {true, 75, "", ""}};
-  arltest::WriteCdImage(images(), "long", spec);
+  arltest::ImagePlan plan;
+  plan.tracks = {{true, 75 * 90, "", ""}, {true, 75, "", ""}};
+  arltest::WriteCdImage(images(), "long", plan);
   Open();
   CheckAll();
   QTimer cancel;
@@ -276,9 +276,9 @@ TEST_F(RipWindowTest, CancelInTheProgressDialogLeavesNoFile) {
 }
 
 TEST_F(RipWindowTest, UnreadableTrackShows195AndTheRunGoesOn) {
-  arltest::ImageSpec spec;
-  spec.tracks = {{true, 75, "", ""}, {true, 150, "", ""}, {true, 75, "", ""}};
-  const auto image = arltest::WriteCdImage(images(), "cut", spec);
+  arltest::ImagePlan plan;
+  plan.tracks = {{true, 75, "", ""}, {true, 150, "", ""}, {true, 75, "", ""}};
+  const auto image = arltest::WriteCdImage(images(), "cut", plan);
   std::filesystem::resize_file(image.bin, static_cast<uintmax_t>(75 + 100) * 2352);
   Open();
   const int rows = panel_->TrackListView->topLevelItemCount();
@@ -321,7 +321,7 @@ TEST_F(RipWindowTest, KeysPostClicksAndImageFolderChangesRelist) {
   EXPECT_EQ(stop.count(), 1);
 
   const int before = panel_->DriveListComboBox->count();
-  arltest::ImageSpec two;
+  arltest::ImagePlan two;
   two.tracks = {{true, 75, "", ""}, {true, 75, "", ""}};
   arltest::WriteCdImage(images(), "b", two);
   ASSERT_TRUE(WaitUntil([&] { return panel_->DriveListComboBox->count() == before + 1; }, 5000));
@@ -337,7 +337,7 @@ TEST_F(RipWindowTest, ChoosingAnotherImageFolderListsItsSheets) {
   Open();
   const std::string other = dir_.file("other");
   std::filesystem::create_directories(other);
-  arltest::ImageSpec one;
+  arltest::ImagePlan one;
   one.tracks = {{true, 75, "", ""}};
   arltest::WriteCdImage(other, "solo", one);
   arl::FileDialogAnswer answer;
