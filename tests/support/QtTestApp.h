@@ -7,18 +7,25 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QInputDevice>
+#include <QThreadPool>
 
 namespace arltest {
+
+// Qt's raster painter hands large fills to the global thread pool. Its threads are detached and
+// release their thread data only as they exit; ending them here, well before the program ends,
+// keeps the leak checker from catching one half-way through its exit.
+inline void DeleteApp(QApplication*& app) {
+  QThreadPool::globalInstance()->waitForDone();
+  delete app;
+  app = nullptr;
+}
 
 // Deletes the application after the last test, before the program's statics end, so that Qt's
 // per-thread caches (fonts, glyphs) are released and the leak checker sees only our own leaks.
 class DeleteAppAfterLastTest : public ::testing::Environment {
  public:
   explicit DeleteAppAfterLastTest(QApplication* app) : app_(app) {}
-  void TearDown() override {
-    delete app_;
-    app_ = nullptr;
-  }
+  void TearDown() override { DeleteApp(app_); }
 
  private:
   QApplication* app_;
@@ -49,10 +56,7 @@ class QtAppEnvironment : public ::testing::Environment {
     (void)QInputDevice::devices();
     if (QApplication::instance() == nullptr) app_ = new QApplication(argc_, argv_);
   }
-  void TearDown() override {
-    delete app_;
-    app_ = nullptr;
-  }
+  void TearDown() override { DeleteApp(app_); }
 
  private:
   int argc_ = 1;
