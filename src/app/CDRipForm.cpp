@@ -95,6 +95,12 @@ void TCDRipForm::BuildMenus() {
                            {"HelpSupportMenu", "Contact Veltrane &Support...", arl::WebPage::Support}});
 }
 
+void TCDRipForm::SetBurnList(std::function<bool()> writerCheck, std::function<bool(const std::string&, bool)> addFile) {
+  panel_->SetBurnHandOver(std::move(writerCheck), std::move(addFile), [this] { emit burnRequested(false); });
+}
+
+void TCDRipForm::DeleteRippedTrackFiles() { panel_->DeleteRippedTrackFiles(); }
+
 void TCDRipForm::LeaveFor(bool editor, bool placeHere) {
   panel_->StopAudition();
   if (editor || placeHere) panel_->RememberDrive();

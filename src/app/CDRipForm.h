@@ -32,6 +32,11 @@ class TCDRipForm : public TARL32CoolForm {
   // The editor's operation that opens a file made by another window as a new document
   // (file path, document name). Ripped files go there after the editor is shown.
   void SetAdoptFile(std::function<int(const std::string&, const std::string&)> adopt) { adopt_ = std::move(adopt); }
+  // Rip to the burn list: the CD writer check and the burn list's add-file operation; a finished
+  // run switches to the Burn window.
+  void SetBurnList(std::function<bool()> writerCheck, std::function<bool(const std::string&, bool)> addFile);
+  // Deletes the files ripped to the burn list (after a burn with "Delete Ripped Files").
+  void DeleteRippedTrackFiles();
   // The work folder from Preferences, read every time the window is shown.
   void SetWorkFolderSource(std::function<std::string()> source);
 

@@ -19,7 +19,10 @@
 #include "DisplayPlaceholder.h"
 #include "AudioEngine.h"
 #include "QtMessagePoster.h"
+#include "BurnNormalize.h"
 #include "EditorDocuments.h"
+#include "EditorEffects.h"
+#include "EditorRecord.h"
 #include "EditorTransport.h"
 #include "EditorView.h"
 #include "ErrorMessage.h"
@@ -148,6 +151,10 @@ void TMainForm::SetWindows(TCDRipForm* rip, TCDBurnForm* burn) {
     // Ripped tracks open here as new documents; the rip works in the editor's work folder.
     rip_->SetAdoptFile([this](const std::string& path, const std::string& name) { return documents_->AdoptFile(path, name); });
     rip_->SetWorkFolderSource([this] { return documents_->WorkFolder(); });
+    rip_->SetBurnList([this] { return burn_ != nullptr && burn_->AvailabilityCheck(); },
+                      [this](const std::string& path, bool ripped) {
+                        return burn_ != nullptr && burn_->AddFile(QString::fromStdString(path), ripped);
+                      });
   }
   if (burn_ != nullptr) {
     connect(burn_, &TCDBurnForm::editRequested, this, [this](bool place) { ShowFrom(burn_, place); });
@@ -159,6 +166,22 @@ void TMainForm::SetWindows(TCDRipForm* rip, TCDBurnForm* burn) {
       rip_->show();
     });
     burn_->SetCloseHandler([this] { return close(); });
+    // The burn list works in the editor's work folder, auditions WMA on the Preferences device,
+    // normalises with the editor's plug-ins and saves with its copy service.
+    burn_->SetWorkFolderSource([this] { return documents_->WorkFolder(); });
+    burn_->SetOutputDeviceSource([this] { return transport_ != nullptr ? transport_->OutputDevice() : -1; });
+    burn_->SetNormalizer([this](const std::string& in, const std::string& out) {
+      return arl::NormalizeForBurn(effects_->Libraries(), in, out, documents_->WorkFolder(), effects_->CurrentJob(),
+                                   [this](const std::string& c, const arl::EffectJobPollFunction& poll) {
+                                     effects_->ShowJobProgress(c, poll);
+                                   });
+    });
+    burn_->SetCopyService([this](const std::string& from, const std::string& to) {
+      return documents_->CopyWithProgress(from, to, QStringLiteral("Saving..."));
+    });
+    burn_->SetRippedFilesRemover([this] {
+      if (rip_ != nullptr) rip_->DeleteRippedTrackFiles();
+    });
   }
 }
 
@@ -420,12 +443,26 @@ void TMainForm::SwitchToBurn(bool offerCurrentFile) {
   StopPlayback();
   if (IsTestingLevels) StopLevelTest();
   if (!burn_->AvailabilityCheck()) return;
-  // With a current file and the offer wanted, message 426 offers it to the burn list (and 427
-  // asks to save it first); there is no current file until files can be opened.
-  (void)offerCurrentFile;
+  if (offerCurrentFile && !OfferCurrentFileToBurn()) return;
   burn_->move(pos());
   hide();
   burn_->show();
+}
+
+bool TMainForm::OfferCurrentFileToBurn() {
+  TLoadedFilesInfoStruct* file = documents_ != nullptr ? documents_->CurrentFile() : nullptr;
+  if (file == nullptr) return true;
+  arl::PromptAnswer last = arl::AskMessage(426, {file->Path}, arl::PromptIcon::Warning, arl::PromptButtons::YesNo);
+  if (last != arl::PromptAnswer::Yes) return true;
+  if (file->ModificationState == 1 || file->ModificationState == 3) {
+    const std::string name = QFileInfo(QString::fromStdString(file->Path)).fileName().toStdString();
+    last = arl::AskMessage(427, {name}, arl::PromptIcon::Warning, arl::PromptButtons::YesNoCancel);
+    if (last == arl::PromptAnswer::Cancel) return false;
+    if (last == arl::PromptAnswer::Yes) documents_->SaveFile(*file, file->ModificationState == 3 ? 2 : 1);
+  }
+  if (last == arl::PromptAnswer::Yes && file->ModificationState == 2)
+    burn_->AddFile(QString::fromStdString(file->Path), false);
+  return true;
 }
 
 void TMainForm::ShowFrom(QWidget* from, bool place) {

@@ -78,6 +78,9 @@ class TMainForm : public QMainWindow, public IEditorWindow, private arl::Control
   // Window switching (buttons and Window menu).
   void SwitchToRip();
   void SwitchToBurn(bool offerCurrentFile);
+  // Messages 426 and 427: the current file offered to the burn list; false when the switch is
+  // cancelled.
+  bool OfferCurrentFileToBurn();
   // Shows the editor coming from `from` (placed at its position when `place`).
   void ShowFrom(QWidget* from, bool place);
 

@@ -44,6 +44,8 @@ class TEditorEffects : public QObject, private arl::EffectFlowHost {
   arl::TEffectLibraryList& Libraries() { return libraries_; }
   arl::TEffectMenus& Menus() { return *menus_; }
   std::atomic<arl::Job*>& CurrentJob() { return currentJob_; }
+  // The effect progress dialog for runs started elsewhere (burn preparation's normalising).
+  void ShowJobProgress(const std::string& caption, const arl::EffectJobPollFunction& poll) { ShowProgress(caption, poll); }
 
   // Runs the plug-in effect flow over the current file: 0, 129 or the message shown.
   int RunPluginEffect(arl::TEffectLibraryInfoStruct& record);

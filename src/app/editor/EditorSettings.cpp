@@ -92,3 +92,5 @@ void TEditorTransport::EditPreferences() {
   if (newInput != input && recSettingsForm_ != nullptr) recSettingsForm_->BuildLists(newInput);
   ChangeMixerDevices(newInput != input, newInput, newOutput != output, newOutput);
 }
+
+int TEditorTransport::OutputDevice() { return preferences_ != nullptr ? preferences_->GetOutputDeviceIndex() : -1; }

@@ -81,6 +81,8 @@ class TEditorTransport : public QObject {
   // ---- preferences and messages ----
   // The preferences of this run (not owned); without them the stored settings are read directly.
   void SetPreferences(arl::PreferencesLogic* preferences) { preferences_ = preferences; }
+  // The output device chosen in Preferences (-1: the server's default).
+  int OutputDevice();
   // "Preferences...": the dialog, then the level test and the devices follow what was chosen.
   void EditPreferences();
   // Playback ended ($0465) and the mixer's messages ($07E9/$07EA/$07EB); false for others.

@@ -291,17 +291,34 @@ TEST_F(MainFormTest, ProcessCommandLineOpensOnlyWaveFiles) {
 }
 
 TEST_F(MainFormTest, BurnParameterAddsExistingFilesToTheBurnList) {
-  arltest::WriteBytes(dir_.file("one.wav"), {1});
-  arltest::WriteBytes(dir_.file("two.mp3"), {1});
+  // Two short WAV files (the second named .wav too: the list reads each file's playing time).
+  for (const char* name : {"one.wav", "two.wav"}) {
+    std::vector<uint8_t> wav;
+    arltest::PutTag(wav, "RIFF");
+    arltest::PutU32(wav, 36 + 400);
+    arltest::PutTag(wav, "WAVE");
+    arltest::PutTag(wav, "fmt ");
+    arltest::PutU32(wav, 16);
+    arltest::PutU16(wav, 1);
+    arltest::PutU16(wav, 1);
+    arltest::PutU32(wav, 8000);
+    arltest::PutU32(wav, 8000);
+    arltest::PutU16(wav, 1);
+    arltest::PutU16(wav, 8);
+    arltest::PutTag(wav, "data");
+    arltest::PutU32(wav, 400);
+    wav.resize(wav.size() + 400, 128);
+    arltest::WriteBytes(dir_.file(name), wav);
+  }
   auto* message = new arl::TParamBlockMessage(
-      arl::BuildParamBlock({"/Burn", dir_.file("one.wav"), dir_.file("missing.wav"), dir_.file("two.mp3")}));
+      arl::BuildParamBlock({"/Burn", dir_.file("one.wav"), dir_.file("missing.wav"), dir_.file("two.wav")}));
   QCoreApplication::postEvent(form_, message);
   QApplication::processEvents();
   EXPECT_TRUE(burn_->isVisible());
   EXPECT_FALSE(form_->isVisible());
-  ASSERT_EQ(burn_->PendingFiles().size(), 2);
-  EXPECT_TRUE(burn_->PendingFiles()[0].endsWith(QStringLiteral("one.wav")));
-  EXPECT_TRUE(burn_->PendingFiles()[1].endsWith(QStringLiteral("two.mp3")));
+  ASSERT_EQ(burn_->BurnListFiles().size(), 2);
+  EXPECT_TRUE(burn_->BurnListFiles()[0].endsWith(QStringLiteral("one.wav")));
+  EXPECT_TRUE(burn_->BurnListFiles()[1].endsWith(QStringLiteral("two.wav")));
 }
 
 TEST_F(MainFormTest, ResizeFollowsTheAnchorsAndNeverGoesBelowTheDesignSize) {

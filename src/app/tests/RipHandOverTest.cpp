@@ -8,7 +8,10 @@
 
 #include <filesystem>
 
+#include "BurnListPanel.h"
 #include "CdDrives.h"
+#include <QLabel>
+#include <QPushButton>
 #include "CdImage.h"
 #include "EditorWindows.h"
 #include "Prompt.h"
@@ -66,6 +69,55 @@ TEST(RipHandOver, RippedTracksOpenInTheEditorWithTheirNamesAudioAndTags) {
       EXPECT_EQ(files[i]->Tags.id3v2->Album, "Album");
     }
     windows.Files()->WaitForPeakFiles();
+  }
+  arl::SetSettingsFile("");
+}
+
+TEST(RipHandOver, RipToBurnListAddsRippedTracksNamedByTheirRows) {
+  arltest::TempDir dir;
+  arl::SetSettingsFile(dir.file("settings.ini"));
+  std::filesystem::create_directories(dir.file("images"));
+  std::filesystem::create_directories(dir.file("work"));
+  {
+    arl::SettingsStore config(arl::kGroupConfiguration);
+    config.WriteString(arl::cd::kImageFolderSetting, dir.file("images"));
+    config.WriteString("CD Info Providers", "");
+    config.WriteString("CD Info Folder", dir.file("cdinfo"));
+  }
+  arltest::ImagePlan plan;
+  plan.title = "Album";
+  plan.performer = "Band";
+  plan.tracks = {{true, 150, "One: Intro", ""}, {true, 75, "Two", ""}};  // two seconds and one
+  const auto image = arltest::WriteCdImage(dir.file("images"), "disc", plan);
+  arl::ScriptedPrompts prompts;
+  {
+    arltest::EditorWindows windows(dir.file("work"));
+    windows.Form().hide();
+    windows.Rip().show();
+    TCDRipPanel* panel = windows.Rip().panel();
+    ASSERT_TRUE(WaitUntil([&] { return panel->TrackListView->topLevelItemCount() == 2; }, 3000));
+    panel->LookupNow();
+    ASSERT_TRUE(WaitUntil([&] { return !panel->LookupRunning(); }, 3000));
+    ASSERT_TRUE(panel->RipToBurnButton->isEnabled());
+    for (int i = 0; i < 2; ++i) panel->TrackListView->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    panel->RipToBurnButtonClick();
+    EXPECT_FALSE(windows.Rip().isVisible());
+    EXPECT_TRUE(windows.Burn().isVisible());
+    // The caption loses the characters a file name cannot hold; ".wav" is added.
+    const std::vector<std::string> expected = {dir.file("work") + "/One Intro.wav", dir.file("work") + "/Two.wav"};
+    const auto& entries = windows.Burn().panel()->List().Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(entries[i].FilePath, expected[i]);
+      EXPECT_TRUE(entries[i].Ripped);
+      EXPECT_TRUE(arltest::WaveData(expected[i]) == image.pcm[i]) << i;
+    }
+    EXPECT_EQ(windows.Burn().panel()->TotalTimeLable->text(), QStringLiteral("00:00:05"));
+    // After a burn with "Delete Ripped Files" the ripped files and entries go.
+    windows.Rip().DeleteRippedTrackFiles();
+    windows.Burn().panel()->RemoveRippedEntries();
+    EXPECT_FALSE(std::filesystem::exists(expected[0]));
+    EXPECT_TRUE(windows.Burn().panel()->List().Empty());
   }
   arl::SetSettingsFile("");
 }

@@ -79,6 +79,7 @@ TBurnListPanel::TBurnListPanel(QWidget* parent) : QWidget(parent) {
   FileListBox->setObjectName(QStringLiteral("FileListBox"));
   FileListBox->setHorizontalHeaderLabels({QString(), QStringLiteral("Songs"), QStringLiteral("Time")});
   FileListBox->verticalHeader()->hide();
+  FileListBox->horizontalHeader()->setMinimumSectionSize(10);
   FileListBox->setSelectionBehavior(QAbstractItemView::SelectRows);
   FileListBox->setSelectionMode(QAbstractItemView::SingleSelection);
   FileListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -114,7 +114,6 @@ void TCDRipPanel::BuildControls() {
   StopBitBtn = Button(this, "StopBitBtn", "&Stop");
   RipToEditButton = Button(this, "RipToEditButton", "Rip to &Edit");
   RipToBurnButton = Button(this, "RipToBurnButton", "Rip to &Burn");
-  RipToBurnButton->setEnabled(false);  // the burn list takes ripped tracks once it exists
   RippingMethod = new QGroupBox(QStringLiteral("Ripping Method"), this);
   RippingMethod->setObjectName(QStringLiteral("RippingMethod"));
   RippingMethod->resize(220, 48);
@@ -142,6 +141,7 @@ void TCDRipPanel::BuildControls() {
   connect(AuditionBitBtn, &QPushButton::clicked, this, &TCDRipPanel::AuditionBitBtnClick);
   connect(StopBitBtn, &QPushButton::clicked, this, &TCDRipPanel::StopBitBtnClick);
   connect(RipToEditButton, &QPushButton::clicked, this, &TCDRipPanel::RipToEditButtonClick);
+  connect(RipToBurnButton, &QPushButton::clicked, this, &TCDRipPanel::RipToBurnButtonClick);
   connect(DigitalRadio, &QRadioButton::toggled, this, [this](bool digital) {
     arl::SettingsStore(arl::kGroupConfiguration).WriteString("CD Ripping Method", digital ? "0" : "1");
     RecSourceComboBox->setVisible(!digital);
@@ -341,4 +341,7 @@ const TCDDBinfo* TCDRipPanel::DriveRecord() const {
   return d >= 0 && d < static_cast<int>(records_.size()) ? &records_[static_cast<std::size_t>(d)] : nullptr;
 }
 
-void TCDRipPanel::SetRipButtons(bool enabled) { RipToEditButton->setEnabled(enabled); }
+void TCDRipPanel::SetRipButtons(bool enabled) {
+  RipToEditButton->setEnabled(enabled);
+  RipToBurnButton->setEnabled(enabled);
+}

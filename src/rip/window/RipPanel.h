@@ -38,6 +38,16 @@ class TCDRipPanel : public QWidget {
   ~TCDRipPanel() override;
 
   void SetHandOver(HandOver handOver) { handOver_ = std::move(handOver); }
+  // Rip to the burn list: the CD writer check run first, the burn list's add-file operation
+  // (path, ripped-file flag) and the switch to the Burn window after a run that was not cancelled.
+  void SetBurnHandOver(std::function<bool()> writerCheck, std::function<bool(const std::string&, bool)> addFile,
+                       std::function<void()> showBurnWindow) {
+    writerCheck_ = std::move(writerCheck);
+    addToBurnList_ = std::move(addFile);
+    showBurnWindow_ = std::move(showBurnWindow);
+  }
+  // Deletes every existing file a track record names (after a burn with "Delete Ripped Files").
+  void DeleteRippedTrackFiles();
   // Where the work folder comes from (Preferences); the system's temporary folder without it.
   void SetWorkFolderSource(std::function<std::string()> source) { workFolderSource_ = std::move(source); }
 
@@ -68,6 +78,7 @@ class TCDRipPanel : public QWidget {
   // File > "Disc Image Folder...": the folder whose CUE sheets are listed as drives.
   void ChooseImageFolder();
   void RipToEditButtonClick();
+  void RipToBurnButtonClick();
   void AuditionBitBtnClick();
   void StopBitBtnClick();
 
@@ -120,6 +131,7 @@ class TCDRipPanel : public QWidget {
   void ApplyDisc(const arl::rip::DiscInfo& disc);
   void ShowNotAvailable();
   int RipOneTrack(int row, const std::string& path);
+  void RipCommand(bool toBurn);
   bool CheckOutputs(const std::vector<int>& rows);
   int SelectedDrive() const;
   TCDDBinfo* Record();
@@ -144,5 +156,8 @@ class TCDRipPanel : public QWidget {
   std::vector<std::unique_ptr<arl::rip::CdInfoJob>> retired_;  // cancelled jobs still ending
   QTimer lookupTimer_;
   HandOver handOver_;
+  std::function<bool()> writerCheck_;
+  std::function<bool(const std::string&, bool)> addToBurnList_;
+  std::function<void()> showBurnWindow_;
   std::function<std::string()> workFolderSource_;
 };

@@ -100,17 +100,27 @@ int TCDRipPanel::RipOneTrack(int row, const std::string& path) {
   return result;
 }
 
-void TCDRipPanel::RipToEditButtonClick() {
+void TCDRipPanel::RipToEditButtonClick() { RipCommand(false); }
+
+void TCDRipPanel::RipToBurnButtonClick() { RipCommand(true); }
+
+void TCDRipPanel::DeleteRippedTrackFiles() {
+  for (const TTRACKINFO& track : tracks_)
+    if (track.Ripped && !track.FilePath.empty()) RemoveFile(track.FilePath);
+}
+
+void TCDRipPanel::RipCommand(bool toBurn) {
   StopAudition();
   if (ripping_) return;
   ripping_ = true;
   continue_ = true;
-  rippedFiles_.clear();
+  if (!toBurn) rippedFiles_.clear();
   struct Running {
     bool& flag;
     ~Running() { flag = false; }
   } running{ripping_};
   if (!engine_.ready()) return;
+  if (toBurn && writerCheck_ && !writerCheck_()) return;
   if (tracks_.empty()) {
     arl::AskMessage(200, {}, arl::PromptIcon::None, arl::PromptButtons::Ok);
     return;
@@ -127,18 +137,31 @@ void TCDRipPanel::RipToEditButtonClick() {
   bool handOver = true;
   for (int row : rows) {
     if (!continue_) break;
-    std::string path = arl::CreateTempFile(workFolder_, arl::kTempPrefixEditor);
-    if (path.empty()) {
-      arl::ShowErrorMessage(196, {int64_t{3}});
-      handOver = false;
-      break;
+    std::string path;
+    if (toBurn) {
+      path = WithWavExtension(workFolder_ + TrackListView->topLevelItem(row)->text(0).toStdString());
+    } else {
+      path = arl::CreateTempFile(workFolder_, arl::kTempPrefixEditor);
+      if (path.empty()) {
+        arl::ShowErrorMessage(196, {int64_t{3}});
+        handOver = false;
+        break;
+      }
+      path = WithWavExtension(path);
     }
-    path = WithWavExtension(path);
     const int result = RipOneTrack(row, path);
     if (result == 0) {
-      rippedFiles_.push_back({path, row});
+      if (toBurn) {
+        if (addToBurnList_) addToBurnList_(path, true);
+        TTRACKINFO& track = tracks_[static_cast<std::size_t>(row)];
+        track.Ripped = true;
+        track.FilePath = path;
+      } else {
+        rippedFiles_.push_back({path, row});
+      }
     } else if (result == 5 || result == 10) {
       if (result == 5) RemoveFile(path);
+      if (toBurn) continue_ = false;
       break;
     } else if (result == 6) {
       RemoveFile(path);
@@ -147,8 +170,16 @@ void TCDRipPanel::RipToEditButtonClick() {
       RemoveFile(path);
       arl::ShowErrorMessage(196, {int64_t{result}});
       handOver = false;  // files ripped so far stay in the work folder
+      if (toBurn) continue_ = false;
       break;
     }
+  }
+  if (toBurn) {
+    if (continue_ && showBurnWindow_) {
+      RememberDrive();
+      showBurnWindow_();
+    }
+    return;
   }
   if (handOver && !rippedFiles_.empty() && handOver_) {
     std::vector<std::pair<std::string, std::string>> files;
