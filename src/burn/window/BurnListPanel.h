@@ -5,8 +5,10 @@
 
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "BurnList.h"
 
@@ -14,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 class QToolButton;
 struct WmaPlayback;
 
@@ -30,6 +33,7 @@ class TBurnListPanel : public QWidget {
   const arl::BurnList& List() const { return list_; }
   bool NormalizeAll() const;
   bool WmaAvailable() const { return wmaAvailable_; }
+  WmaPlayback* WmaAudition() const { return wmaAudition_; }  // the WMA audition playing, or null
   int SelectedEntry() const;  // 0-based, -1 when none
   void SelectEntry(int index);
 
@@ -88,7 +92,17 @@ class TBurnListPanel : public QWidget {
   bool wmaAvailable_ = true;
   WmaPlayback* wmaAudition_ = nullptr;
   bool playerAudition_ = false;
-  std::string auditionTemp_;  // a decoded MP3 being auditioned
+  // An MP3 audition starts on a decoded head of the file while a worker decodes the whole file;
+  // playback moves over to the whole file at the same position once it is ready.
+  bool StartMp3Audition(const std::string& path);
+  void Mp3DecodeFinished();
+  std::string auditionTemp_;     // the whole decoded MP3
+  std::string auditionHead_;     // the decoded head
+  std::string auditionHeadMp3_;  // the head's MP3 bytes
+  std::thread mp3Worker_;
+  std::atomic<bool> mp3Done_{false};
+  std::atomic<int> mp3Result_{0};
+  QTimer* mp3Timer_ = nullptr;
   std::function<std::string()> workFolder_;
   std::function<int()> outputDevice_;
   std::function<void()> burn_;
