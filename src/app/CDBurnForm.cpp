@@ -23,6 +23,13 @@
 #include "WmatoWaveForm.h"
 #include "widgets/ARL32RectBtnEx.h"
 
+#if __has_include("BurnWriting.h")
+#include "BurnWriting.h"
+#define ARL_HAVE_BURN_WRITING 1
+#else
+#define ARL_HAVE_BURN_WRITING 0
+#endif
+
 namespace {
 constexpr int kPanelTop = 36;  // below the logo and the window-switch buttons
 }
@@ -200,9 +207,32 @@ void TCDBurnForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// The writer's side of the burn command is joined here.
+// The writer's side of the burn command is joined here. Without the writing library the hooks
+// stay empty, which the command treats as a cancelled speed choice.
 void InstallBurnWriter(QWidget* parent, TBurnListPanel& panel, arl::BurnPrepareHooks& hooks) {
+#if ARL_HAVE_BURN_WRITING
+  hooks.chooseSpeed = [parent, &panel](int32_t& speedCode, bool& guard) {
+    arl::BurnSettings settings;
+    settings.speedCode = speedCode;
+    settings.truncationGuard = guard;
+    const bool ok = arl::ShowBurnSpeedDialog(parent, settings, [&panel](bool on) { panel.SetTruncationGuard(on); });
+    speedCode = settings.speedCode;
+    guard = settings.truncationGuard;
+    return ok;
+  };
+  hooks.usesExternalBurner = [] { return arl::UsesExternalBurner(); };
+  hooks.preCheck = [](int rows, const std::vector<std::string>& files, int32_t speedCode) {
+    return arl::PreCheckBurn(rows, files, speedCode);
+  };
+  hooks.burn = [parent](const std::vector<std::string>& files, int32_t speedCode, bool guard) {
+    arl::BurnSettings settings;
+    settings.speedCode = speedCode;
+    settings.truncationGuard = guard;
+    return arl::BurnPreparedFiles(parent, files, settings);
+  };
+#else
   (void)parent;
   (void)panel;
   (void)hooks;
+#endif
 }
