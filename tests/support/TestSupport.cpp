@@ -58,6 +58,24 @@ void PutTag(std::vector<uint8_t>& out, const char (&fourcc)[5]) {
   out.insert(out.end(), fourcc, fourcc + 4);
 }
 
+std::vector<uint8_t> PcmWaveHeader(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t dataBytes) {
+  std::vector<uint8_t> out;
+  PutTag(out, "RIFF");
+  PutU32(out, 36 + dataBytes);
+  PutTag(out, "WAVE");
+  PutTag(out, "fmt ");
+  PutU32(out, 16);
+  PutU16(out, 1);
+  PutU16(out, channels);
+  PutU32(out, rate);
+  PutU32(out, rate * channels * bits / 8);
+  PutU16(out, static_cast<uint16_t>(channels * bits / 8));
+  PutU16(out, bits);
+  PutTag(out, "data");
+  PutU32(out, dataBytes);
+  return out;
+}
+
 uint16_t GetU16(const std::vector<uint8_t>& in, size_t at) {
   return static_cast<uint16_t>(in.at(at) | (in.at(at + 1) << 8));
 }

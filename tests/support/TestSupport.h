@@ -33,6 +33,8 @@ std::string DataFile(const std::string& relative);
 void PutU16(std::vector<uint8_t>& out, uint16_t v);
 void PutU32(std::vector<uint8_t>& out, uint32_t v);
 void PutTag(std::vector<uint8_t>& out, const char (&fourcc)[5]);
+// The canonical 44-byte header of a PCM WAV file whose "data" chunk holds `dataBytes`.
+std::vector<uint8_t> PcmWaveHeader(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t dataBytes);
 uint16_t GetU16(const std::vector<uint8_t>& in, size_t at);
 uint32_t GetU32(const std::vector<uint8_t>& in, size_t at);
 

@@ -30,21 +30,8 @@ namespace {
 
 // 8000 Hz 8-bit mono WAV of `seconds`.
 std::string Wav(const arltest::TempDir& dir, const std::string& name, uint32_t seconds) {
-  std::vector<uint8_t> b;
   const uint32_t bytes = seconds * 8000;
-  arltest::PutTag(b, "RIFF");
-  arltest::PutU32(b, 36 + bytes);
-  arltest::PutTag(b, "WAVE");
-  arltest::PutTag(b, "fmt ");
-  arltest::PutU32(b, 16);
-  arltest::PutU16(b, 1);
-  arltest::PutU16(b, 1);
-  arltest::PutU32(b, 8000);
-  arltest::PutU32(b, 8000);
-  arltest::PutU16(b, 1);
-  arltest::PutU16(b, 8);
-  arltest::PutTag(b, "data");
-  arltest::PutU32(b, bytes);
+  std::vector<uint8_t> b = arltest::PcmWaveHeader(8000, 1, 8, bytes);
   b.resize(b.size() + bytes, 128);
   arltest::WriteBytes(dir.file(name), b);
   return dir.file(name);

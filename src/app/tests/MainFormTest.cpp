@@ -293,20 +293,7 @@ TEST_F(MainFormTest, ProcessCommandLineOpensOnlyWaveFiles) {
 TEST_F(MainFormTest, BurnParameterAddsExistingFilesToTheBurnList) {
   // Two short WAV files (the second named .wav too: the list reads each file's playing time).
   for (const char* name : {"one.wav", "two.wav"}) {
-    std::vector<uint8_t> wav;
-    arltest::PutTag(wav, "RIFF");
-    arltest::PutU32(wav, 36 + 400);
-    arltest::PutTag(wav, "WAVE");
-    arltest::PutTag(wav, "fmt ");
-    arltest::PutU32(wav, 16);
-    arltest::PutU16(wav, 1);
-    arltest::PutU16(wav, 1);
-    arltest::PutU32(wav, 8000);
-    arltest::PutU32(wav, 8000);
-    arltest::PutU16(wav, 1);
-    arltest::PutU16(wav, 8);
-    arltest::PutTag(wav, "data");
-    arltest::PutU32(wav, 400);
+    std::vector<uint8_t> wav = arltest::PcmWaveHeader(8000, 1, 8, 400);
     wav.resize(wav.size() + 400, 128);
     arltest::WriteBytes(dir_.file(name), wav);
   }

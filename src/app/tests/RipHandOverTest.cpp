@@ -27,17 +27,27 @@ namespace {
 
 using arltest::WaitUntil;
 
-TEST(RipHandOver, RippedTracksOpenInTheEditorWithTheirNamesAudioAndTags) {
-  arltest::TempDir dir;
+// Settings in `dir`, its "images" folder as the disc-image drives, CD-Text only (no network), and
+// a "work" folder.
+void PrepareFolders(const arltest::TempDir& dir) {
   arl::SetSettingsFile(dir.file("settings.ini"));
   std::filesystem::create_directories(dir.file("images"));
   std::filesystem::create_directories(dir.file("work"));
-  {
-    arl::SettingsStore config(arl::kGroupConfiguration);
-    config.WriteString(arl::cd::kImageFolderSetting, dir.file("images"));
-    config.WriteString("CD Info Providers", "");  // CD-Text only: no network
-    config.WriteString("CD Info Folder", dir.file("cdinfo"));
-  }
+  arl::SettingsStore config(arl::kGroupConfiguration);
+  config.WriteString(arl::cd::kImageFolderSetting, dir.file("images"));
+  config.WriteString("CD Info Providers", "");
+  config.WriteString("CD Info Folder", dir.file("cdinfo"));
+}
+
+// The disc's two tracks listed and its CD-Text looked up.
+bool ListedAndLookedUp(TCDRipPanel& panel) {
+  return WaitUntil([&] { return panel.TrackListView->topLevelItemCount() == 2; }, 3000) &&
+         (panel.LookupNow(), WaitUntil([&] { return !panel.LookupRunning(); }, 3000));
+}
+
+TEST(RipHandOver, RippedTracksOpenInTheEditorWithTheirNamesAudioAndTags) {
+  arltest::TempDir dir;
+  PrepareFolders(dir);
   arltest::ImagePlan plan;
   plan.title = "Album";
   plan.performer = "Band";
@@ -49,9 +59,7 @@ TEST(RipHandOver, RippedTracksOpenInTheEditorWithTheirNamesAudioAndTags) {
     windows.Form().hide();
     windows.Rip().show();
     TCDRipPanel* panel = windows.Rip().panel();
-    ASSERT_TRUE(WaitUntil([&] { return panel->TrackListView->topLevelItemCount() == 2; }, 3000));
-    panel->LookupNow();
-    ASSERT_TRUE(WaitUntil([&] { return !panel->LookupRunning(); }, 3000));
+    ASSERT_TRUE(ListedAndLookedUp(*panel));
     ASSERT_EQ(panel->TrackListView->topLevelItem(1)->text(0), QStringLiteral("Second Song"));
     for (int i = 0; i < 2; ++i) panel->TrackListView->topLevelItem(i)->setCheckState(0, Qt::Checked);
     panel->RipToEditButtonClick();
@@ -75,15 +83,7 @@ TEST(RipHandOver, RippedTracksOpenInTheEditorWithTheirNamesAudioAndTags) {
 
 TEST(RipHandOver, RipToBurnListAddsRippedTracksNamedByTheirRows) {
   arltest::TempDir dir;
-  arl::SetSettingsFile(dir.file("settings.ini"));
-  std::filesystem::create_directories(dir.file("images"));
-  std::filesystem::create_directories(dir.file("work"));
-  {
-    arl::SettingsStore config(arl::kGroupConfiguration);
-    config.WriteString(arl::cd::kImageFolderSetting, dir.file("images"));
-    config.WriteString("CD Info Providers", "");
-    config.WriteString("CD Info Folder", dir.file("cdinfo"));
-  }
+  PrepareFolders(dir);
   arltest::ImagePlan plan;
   plan.title = "Album";
   plan.performer = "Band";
@@ -95,9 +95,7 @@ TEST(RipHandOver, RipToBurnListAddsRippedTracksNamedByTheirRows) {
     windows.Form().hide();
     windows.Rip().show();
     TCDRipPanel* panel = windows.Rip().panel();
-    ASSERT_TRUE(WaitUntil([&] { return panel->TrackListView->topLevelItemCount() == 2; }, 3000));
-    panel->LookupNow();
-    ASSERT_TRUE(WaitUntil([&] { return !panel->LookupRunning(); }, 3000));
+    ASSERT_TRUE(ListedAndLookedUp(*panel));
     ASSERT_TRUE(panel->RipToBurnButton->isEnabled());
     for (int i = 0; i < 2; ++i) panel->TrackListView->topLevelItem(i)->setCheckState(0, Qt::Checked);
     panel->RipToBurnButtonClick();

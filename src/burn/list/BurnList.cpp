@@ -114,11 +114,15 @@ uint32_t WavDurationMs(const std::string& path) {
   return result;
 }
 
-BurnFileKind BurnKindOf(const std::string& path) {
+std::string FileExtension(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
   const std::size_t slash = path.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return BurnFileKind::Wav;
-  std::string ext = path.substr(dot + 1);
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return path.substr(dot + 1);
+}
+
+BurnFileKind BurnKindOf(const std::string& path) {
+  std::string ext = FileExtension(path);
   for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
   if (ext == "MP3") return BurnFileKind::Mp3;
   if (ext == "WMA") return BurnFileKind::Wma;

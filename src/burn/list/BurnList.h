@@ -61,6 +61,10 @@ std::string BurnTimeText(uint64_t ms);
 // (halves to even); 0 when the file cannot be read as one.
 uint32_t WavDurationMs(const std::string& path);
 
+// The extension after the last dot of the file name (not of a folder), without the dot; empty when
+// the name has none.
+std::string FileExtension(const std::string& path);
+
 // The kind of a burn-list file by its extension, compared without regard to case.
 enum class BurnFileKind { Wav = 1, Mp3 = 2, Wma = 3 };
 BurnFileKind BurnKindOf(const std::string& path);

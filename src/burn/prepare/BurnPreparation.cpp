@@ -45,10 +45,8 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string ExtensionOf(const std::string& path) {
-  const std::size_t dot = path.find_last_of('.');
-  const std::size_t slash = path.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "tmp";
-  return path.substr(dot + 1);
+  const std::string ext = FileExtension(path);
+  return ext.empty() ? "tmp" : ext;
 }
 
 PromptAnswer Ask(int number, const MessageArgs& args = {}) {

@@ -22,12 +22,7 @@ namespace {
 // How much of an MP3 file the first decode takes: several seconds at any common bit rate.
 constexpr std::streamsize kHeadBytes = 96 * 1024;
 
-std::string WithWavExtension(const std::string& path) {
-  const std::size_t dot = path.find_last_of('.');
-  const std::size_t slash = path.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ".wav";
-  return path;
-}
+std::string WithWavExtension(const std::string& path) { return arl::FileExtension(path).empty() ? path + ".wav" : path; }
 
 void RemoveFile(std::string& path) {
   if (path.empty()) return;

@@ -15,20 +15,7 @@ using arl::BurnList;
 // A WAV header claiming `dataBytes` of sample data, the file extended (sparsely) to hold them.
 std::string MakeWav(const arltest::TempDir& dir, const std::string& name, uint32_t rate, uint16_t bits,
                     uint16_t channels, uint32_t dataBytes) {
-  std::vector<uint8_t> b;
-  arltest::PutTag(b, "RIFF");
-  arltest::PutU32(b, 36 + dataBytes);
-  arltest::PutTag(b, "WAVE");
-  arltest::PutTag(b, "fmt ");
-  arltest::PutU32(b, 16);
-  arltest::PutU16(b, 1);
-  arltest::PutU16(b, channels);
-  arltest::PutU32(b, rate);
-  arltest::PutU32(b, rate * channels * bits / 8);
-  arltest::PutU16(b, static_cast<uint16_t>(channels * bits / 8));
-  arltest::PutU16(b, bits);
-  arltest::PutTag(b, "data");
-  arltest::PutU32(b, dataBytes);
+  const std::vector<uint8_t> b = arltest::PcmWaveHeader(rate, channels, bits, dataBytes);
   const std::string path = dir.file(name);
   arltest::WriteBytes(path, b);
   std::filesystem::resize_file(path, b.size() + dataBytes);
