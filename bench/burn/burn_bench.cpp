@@ -1,6 +1,7 @@
 // Burn benchmarks (run by hand: bench/burn_bench [MINUTES, default 12]):
-//   1. preparing a burn list of three MP3 entries (decoding each into the work folder, as the burn
-//      command does before writing) against `mpg123 -w` decoding the same files, in the same run;
+//   1. preparing a burn list of three MP3 entries (decoding each into the work folder behind the
+//      MP3 progress dialog, as the burn command does before writing) against `mpg123 -w` decoding
+//      the same files, in the same run;
 //   2. audition start to first sound (the engine's or WmaStream's position advancing) for a WAV,
 //      an MP3 and a WMA entry of the Burn window's list, on a private sound server (through
 //      scripts/with-pulse.sh unless PULSE_SERVER is set), with the engine's own start of the
@@ -24,6 +25,7 @@
 #include "AudioEngine.h"
 #include "BurnListPanel.h"
 #include "BurnPreparation.h"
+#include "Mp3ToWaveForm.h"
 #include "Mp3Wav.h"
 #include "WavMp3.h"
 #include "WmaStream.h"
@@ -101,7 +103,8 @@ void PrepareBench(const std::string& folder, uint32_t minutes) {
   hooks.chooseSpeed = [](int32_t&, bool&) { return true; };
   hooks.mp3DecoderFound = [] { return true; };
   hooks.decodeMp3 = [](const std::string& mp3, const std::string& wav) {
-    return arl::mp3wav::ConvertMP3FileIntoWave(mp3.c_str(), wav.c_str());
+    Tmp3towaveForm form;  // the progress dialog the Burn window decodes behind
+    return form.DecodeMp3(mp3, wav, arl::kPreparingCaption);
   };
   hooks.mp3BitRate = [](const std::string& mp3) { return arl::mp3wav::GetBitRateOfMp3File(mp3.c_str()); };
   double oursMs = -1;
