@@ -109,6 +109,21 @@ TEST_F(BurnWindowTest, AddsFilesChosenInTheFileDialog) {
   EXPECT_EQ(panel_->TotalTimeLable->text(), QStringLiteral("00:01:05"));
 }
 
+TEST_F(BurnWindowTest, FilesThatCannotBeAddedAreReportedAfterAllWereTried) {
+  ShowBurn();
+  arltest::WriteBytes(dir_.file("broken.wma"), {'n', 'o'});
+  arltest::WriteBytes(dir_.file("broken.wav"), {'n', 'o'});
+  const std::string good = Wav(dir_, "good.wav", 1);
+  arl::ScriptedPrompts prompts;
+  prompts.AnswerFiles({true, {dir_.file("broken.wma"), good, dir_.file("broken.wav")}, 0});
+  panel_->AddSongsClick();
+  ASSERT_EQ(prompts.boxes().size(), 2u);
+  EXPECT_NE(prompts.boxes()[0].text.find("One or more WMA files has copy protection"), std::string::npos);
+  EXPECT_EQ(prompts.boxes()[1].text, "Invalid File");
+  EXPECT_EQ(burn_->BurnListFiles(), QStringList{QString::fromStdString(good)});
+  EXPECT_FALSE(arl::AppBusy());
+}
+
 TEST_F(BurnWindowTest, KeysMovesAndRemoval) {
   ShowBurn();
   for (const char* n : {"a.wav", "b.wav", "c.wav"}) ASSERT_TRUE(burn_->AddFile(QString::fromStdString(Wav(dir_, n, 1)), false));
