@@ -142,7 +142,11 @@ TEST_F(BurnWindowTest, KeysMovesAndRemoval) {
   EXPECT_EQ(panel_->TotalTimeLable->text(), QStringLiteral("00:00:04"));
   Key(Qt::Key_C, Qt::ShiftModifier);  // keys act without Shift only
   EXPECT_EQ(panel_->List().Count(), 2u);
-  Key(Qt::Key_C);
+  // With the grid focused too.
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+  QApplication::sendEvent(panel_->FileListBox, &press);
+  QApplication::processEvents();
+  QApplication::processEvents();
   EXPECT_EQ(panel_->List().Count(), 0u);
   EXPECT_EQ(panel_->FileListBox->rowCount(), 1);  // one blank row stays
   EXPECT_EQ(panel_->TotalTimeLable->text(), QStringLiteral("00:00:00"));

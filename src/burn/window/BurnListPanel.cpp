@@ -317,6 +317,16 @@ bool TBurnListPanel::event(QEvent* e) {
   return QWidget::event(e);
 }
 
+bool TBurnListPanel::eventFilter(QObject* watched, QEvent* e) {
+  // The grid would take letters for its own search: the window's keys come first.
+  if (watched == FileListBox && e->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (HandleKey(key->key(), key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+      return true;
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
 void TBurnListPanel::ClickLater(QPushButton* button) {
   // A press and release posted to the button, as a click of the mouse would.
   const QPointF at(button->width() / 2.0, button->height() / 2.0);
