@@ -143,6 +143,8 @@ struct CancelCase {
   int expected;
 };
 
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
 class CleanUpCancelTest : public CleanUpFlowTest, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(CleanUpCancelTest, LeavesTheFileAndNoTemporaryFile) {

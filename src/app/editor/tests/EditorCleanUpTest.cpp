@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -69,13 +71,21 @@ class ModalScript {
   using Act = std::function<bool(QWidget&)>;
   ModalScript() {
     timer_.setInterval(20);
+    sinceStep_.start();
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       QWidget* w = QApplication::activeModalWidget();
+      if (w != nullptr && sinceStep_.elapsed() > kPatienceMs) {
+        // A step that never comes true fails the test instead of hanging it.
+        ADD_FAILURE() << "no progress at " << w->objectName().toStdString();
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+        return;
+      }
       if (w == nullptr || steps_.empty() || w->objectName() != steps_.front().first) return;
       Act act = steps_.front().second;
       if (act(*w)) {
         seen_.push_back(steps_.front().first);
         steps_.pop_front();
+        sinceStep_.restart();
       }
     });
     timer_.start();
@@ -105,7 +115,9 @@ class ModalScript {
   QStringList seen() const { return seen_; }
 
  private:
+  static constexpr int kPatienceMs = 20000;
   QTimer timer_;
+  QElapsedTimer sinceStep_;
   std::deque<std::pair<QString, Act>> steps_;
   QStringList seen_;
 };
