@@ -9,6 +9,7 @@
 #include "CleanUpEngines.h"
 #include "CleanUpFlow.h"
 #include "ErrorMessage.h"
+#include "FormParts.h"
 #include "VOCReducerHelpForm.h"
 
 namespace cu = arl::cleanup;
@@ -66,12 +67,7 @@ TCleanUpAuditionForm::TCleanUpAuditionForm(const AuditionTexts& texts, cu::Playb
   setWindowTitle(QString::fromUtf8(texts.caption));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
-  HeadingLabel = new QLabel(QStringLiteral("Veltrane Vocal Reducer"), this);
-  HeadingLabel->setObjectName(QStringLiteral("HeadingLabel"));
-  QFont heading = HeadingLabel->font();
-  heading.setBold(true);
-  heading.setPointSizeF(heading.pointSizeF() * 1.4);
-  HeadingLabel->setFont(heading);
+  HeadingLabel = MakeVocalReducerHeading(this);
   layout->addWidget(HeadingLabel);
   PlaybackLabel = new QLabel(this);
   PlaybackLabel->setObjectName(QStringLiteral("PlaybackLabel"));

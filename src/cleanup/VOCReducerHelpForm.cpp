@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "FormParts.h"
 #include "HelpTopics.h"
 
 namespace {
@@ -46,12 +47,7 @@ TVOCReducerHelpForm::TVOCReducerHelpForm(QWidget* parent) : QDialog(parent) {
   setModal(true);
   resize(520, 440);
   auto* layout = new QVBoxLayout(this);
-  HeadingLabel = new QLabel(QStringLiteral("Veltrane Vocal Reducer"), this);
-  HeadingLabel->setObjectName(QStringLiteral("HeadingLabel"));
-  QFont heading = HeadingLabel->font();
-  heading.setBold(true);
-  heading.setPointSizeF(heading.pointSizeF() * 1.4);
-  HeadingLabel->setFont(heading);
+  HeadingLabel = MakeVocalReducerHeading(this);
   layout->addWidget(HeadingLabel);
   Pages = new QTabWidget(this);
   Pages->setObjectName(QStringLiteral("Pages"));

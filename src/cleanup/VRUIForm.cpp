@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "FormParts.h"
 #include "PlaybackForm.h"
 
 namespace cu = arl::cleanup;
@@ -43,12 +44,7 @@ TVRUIForm::TVRUIForm(cu::VocalReducerWizard& wizard, cu::PlaybackEndRoute& route
   setObjectName(QStringLiteral("TVRUIForm"));
   setWindowTitle(QStringLiteral("Veltrane Voice Reduction Wizard"));
   setModal(true);
-  HeadingLabel = new QLabel(QStringLiteral("Veltrane Vocal Reducer"), this);
-  HeadingLabel->setObjectName(QStringLiteral("HeadingLabel"));
-  QFont heading = HeadingLabel->font();
-  heading.setBold(true);
-  heading.setPointSizeF(heading.pointSizeF() * 1.4);
-  HeadingLabel->setFont(heading);
+  HeadingLabel = MakeVocalReducerHeading(this);
   HeadingLabel->setGeometry(16, 10, kWidth - 32, 30);
   InfoMemo = new QPlainTextEdit(QString::fromUtf8(kInformation), this);
   InfoMemo->setObjectName(QStringLiteral("InfoMemo"));
