@@ -255,20 +255,8 @@ TEST_F(EditorCleanUpTest, CentreRemovalConvertedToStereoIsKeptAndOneUndoRestores
 TEST_F(EditorCleanUpTest, EscapeCancelsEveryPageAndDialogAndLeavesNothingBehind) {
   Open(CentreAndSide());
   ModalScript script;
-  for (const char* page : {"TCCRUIForm", "TNSUIForm", "TMTSUIForm"}) {
-    script.Accept("CleanupSettingsDialog");
-    script.Escape(page);
-  }
-  for (const char* effect : {"Center Channel Removal", "Note Scrubber", "Mono to Stereo"}) {
-    QAction* item = EffectItem(effect);
-    ASSERT_NE(item, nullptr) << effect;
-    item->trigger();
-    QApplication::processEvents();
-  }
-  EXPECT_TRUE(script.done()) << script.seen().join(QStringLiteral(", ")).toStdString();
-
   // The wizard: a try plays in the playback dialog (Escape ends it), the confirmation panel comes
-  // up at its place, Help shows the guide's page, Escape closes the wizard.
+  // up at its place, Help shows the guide on its first page, Escape closes the wizard.
   QRect panel;
   bool panelShown = false;
   int heightBefore = 0, heightAfter = 0, helpPage = -1;
@@ -312,6 +300,30 @@ TEST_F(EditorCleanUpTest, EscapeCancelsEveryPageAndDialogAndLeavesNothingBehind)
   EXPECT_EQ(heightAfter - heightBefore, panel.height() + 8);
   EXPECT_EQ(helpPage, 0);
   EXPECT_TRUE(helpText.contains(QStringLiteral("Center Channel Removal"))) << helpText.toStdString();
+  // The three audition pages.
+  int scrubberHelpPage = -1;
+  for (const char* page : {"TCCRUIForm", "TNSUIForm", "TMTSUIForm"}) {
+    script.Accept("CleanupSettingsDialog");
+    if (std::string(page) == "TNSUIForm") {
+      // Help on an audition page opens the guide on its own effect's page.
+      script.Press(page, "HelpButton");
+      script.Then("TVOCReducerHelpForm", [&scrubberHelpPage](QWidget& w) {
+        scrubberHelpPage = w.findChild<QTabWidget*>(QStringLiteral("Pages"))->currentIndex();
+        QTimer::singleShot(0, &w, [&w] { QTest::keyClick(&w, Qt::Key_Escape); });
+        return true;
+      });
+    }
+    script.Escape(page);
+  }
+  for (const char* effect : {"Center Channel Removal", "Note Scrubber", "Mono to Stereo"}) {
+    QAction* item = EffectItem(effect);
+    ASSERT_NE(item, nullptr) << effect;
+    item->trigger();
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(script.done()) << script.seen().join(QStringLiteral(", ")).toStdString();
+  EXPECT_EQ(scrubberHelpPage, 1);
+
   EXPECT_TRUE(prompts_.boxes().empty());  // cancelling shows nothing
   EXPECT_FALSE(form_->IsWizardPlaying);
   EXPECT_FALSE(arl::AppBusy());
