@@ -38,7 +38,6 @@ class TCleanUpAuditionForm : public QDialog {
 
   // Shows the page modally, playing at once; the page result.
   int Run();
-  arl::cleanup::AuditionPlayback& Playback() { return *playback_; }
 
   // Help pressed: the page of the help dialog to show.
   std::function<void(int page)> onHelp;

@@ -28,7 +28,6 @@ class PlaybackEndRoute {
  public:
   // The end of playback reported by the engine; false when no player was there to take it.
   bool PlaybackEnded();
-  AuditionPlayback* Current() const { return current_; }
 
  private:
   friend class AuditionPlayback;

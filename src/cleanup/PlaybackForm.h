@@ -22,7 +22,6 @@ class TPlaybackForm : public QDialog {
   // Starts playing and, when that worked, shows the dialog until Exit or Escape: 0, or the
   // number of the failed start (nothing shown).
   int Run();
-  arl::cleanup::AuditionPlayback& Playback() { return *playback_; }
 
   QLabel* PlaybackLabel = nullptr;
   QPushButton* PlayButton = nullptr;

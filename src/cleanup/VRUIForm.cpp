@@ -92,7 +92,6 @@ int TVRUIForm::PlayInDialog(const std::string& file) {
   // Centred on the information text.
   const QPoint centre = InfoMemo->mapToGlobal(InfoMemo->rect().center());
   dialog.move(centre - QPoint(dialog.width() / 2, dialog.height() / 2));
-  if (onPlaybackDialog) onPlaybackDialog(dialog);
   return dialog.Run();
 }
 

@@ -14,7 +14,6 @@ class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class TPlaybackForm;
 
 class TVRUIForm : public QDialog, public arl::cleanup::VocalReducerUi {
   Q_OBJECT
@@ -33,8 +32,6 @@ class TVRUIForm : public QDialog, public arl::cleanup::VocalReducerUi {
 
   // Help pressed: the help dialog on its current page.
   std::function<void()> onHelp;
-  // The playback dialog just made (tests answer it).
-  std::function<void(TPlaybackForm&)> onPlaybackDialog;
 
   QLabel* HeadingLabel = nullptr;
   QPlainTextEdit* InfoMemo = nullptr;

@@ -76,7 +76,6 @@ int TEditorCleanUp::VocalReducerMenuClick() {
     if (QWidget* w = window_.Widget()) {
       form.move(w->geometry().center() - QPoint(form.width() / 2, form.height() / 2));
     }
-    if (onWizard) onWizard(form);
     answer = form.Run();
   }
   return wizard.Finish(answer);
@@ -124,7 +123,6 @@ int TEditorCleanUp::Audition(int32_t kind, const std::string& result, int& playb
     page.move(left + 15, w->geometry().center().y() - page.height() / 2);
   }
   page.onHelp = [this](int helpPage) { ShowHelp(helpPage); };
-  if (onAuditionPage) onAuditionPage(page);
   return page.Run();
 }
 
@@ -153,7 +151,6 @@ void TEditorCleanUp::ShowError(int message) {
 
 void TEditorCleanUp::ShowHelp(int page) {
   TVOCReducerHelpForm help(window_.Widget());
-  if (onHelp) onHelp(help);
   help.ShowPage(page);
   helpPage_ = help.CurrentPage();
 }

@@ -8,8 +8,6 @@
 
 #include <QObject>
 
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "AuditionPlayback.h"
@@ -17,11 +15,8 @@
 #include "EffectCommit.h"
 
 class IEditorWindow;
-class TCleanUpAuditionForm;
 class TEditorDocuments;
 class TEditorEffects;
-class TVOCReducerHelpForm;
-class TVRUIForm;
 
 class TEditorCleanUp : public QObject, private arl::cleanup::CleanUpHost {
   Q_OBJECT
@@ -38,11 +33,6 @@ class TEditorCleanUp : public QObject, private arl::cleanup::CleanUpHost {
   // The request the clean-up tools share for the whole run.
   arl::TVOCREDUCER_PARAMS_STRUCT& Request() { return request_; }
   arl::cleanup::PlaybackEndRoute& PlaybackRoute() { return route_; }
-
-  // Each page or wizard dialog just made, before it is shown (tests drive them from here).
-  std::function<void(TCleanUpAuditionForm&)> onAuditionPage;
-  std::function<void(TVRUIForm&)> onWizard;
-  std::function<void(TVOCReducerHelpForm&)> onHelp;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
