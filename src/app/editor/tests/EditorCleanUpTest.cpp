@@ -27,6 +27,7 @@
 #include "AudioTestSupport.h"
 #include "EditorCleanUp.h"
 #include "EditorDocuments.h"
+#include "EditorPeaks.h"
 #include "EditorRecord.h"
 #include "EffectLibrary.h"
 #include "HelpTopics.h"
@@ -45,10 +46,11 @@ using arltest::Pump;
 
 [[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new arltest::ShellTestApp);
 
-// Half a second of a centred 1 kHz tone plus a 3 kHz tone in the left channel, 44.1 kHz stereo.
+// A second and a half of a centred 1 kHz tone plus a 3 kHz tone in the left channel, 44.1 kHz
+// stereo: long enough that a page is seen playing before the end even on a busy machine.
 audiotest::Pcm CentreAndSide() {
   audiotest::Pcm pcm;
-  const uint32_t frames = 22050;
+  const uint32_t frames = 66150;
   pcm.data.resize(frames * 4);
   for (uint32_t i = 0; i < frames; ++i) {
     const double t = i / 44100.0;
@@ -169,8 +171,10 @@ class EditorCleanUpTest : public ::testing::Test {
       if (a->text().contains(QString::fromLatin1(contains))) return a;
     return nullptr;
   }
-  // The work folder's files, peak caches aside.
-  std::set<std::string> Names() const {
+  // The work folder's files, peak caches aside, once the window's background deletions are done.
+  std::set<std::string> Names() {
+    form_->Documents()->Peaks().WaitForHousekeeping();
+    form_->Documents()->WaitForPeakFiles();
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_.path() / "work"))
       if (e.path().extension() != ".vtp") names.insert(e.path().filename().string());
