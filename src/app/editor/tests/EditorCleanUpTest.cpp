@@ -2,7 +2,8 @@
 // server: Center Channel Removal from the Effects menu through its real settings dialog and
 // audition page (texts, playback and its end handed to the page), Convert to Stereo kept and taken
 // back by one Undo; Escape on every page and dialog; the vocal reducer wizard with its playback
-// dialog, help and the No/Yes paths, and its refusal of a one-channel file.
+// dialog, help and the No path, and its refusal of a one-channel file; Mono to Stereo on a
+// one-channel file, which becomes stereo and mono again on Undo.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -379,6 +380,38 @@ TEST_F(EditorCleanUpTest, WizardRefusesAMonoFileThenNoLeadsToNoteScrubberOnASter
   form_->Item("EditUndoMenu")->trigger();
   QApplication::processEvents();
   EXPECT_TRUE(WorkspaceIsOriginal());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorCleanUpTest, MonoToStereoOnAOneChannelFileMakesItStereoAndUndoMakesItMonoAgain) {
+  Open(audiotest::Tone(44100, 16, 1, 440, 0.3, 0, 1500));
+  ModalScript script;
+  script.Accept("CleanupSettingsDialog");
+  script.Then("TMTSUIForm", [](QWidget& w) {
+    if (Text(w, "PlayButton") != QStringLiteral("S&top Playback")) return false;
+    Click(w, "KeepButton");
+    return true;
+  });
+  QAction* item = EffectItem("Mono to Stereo");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(script.done()) << script.seen().join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(prompts_.boxes().empty());
+  // The file is stereo now, in the window's record as on disk; the two-channel copy is gone.
+  EXPECT_EQ(Record().Format.channels, 2);
+  audiotest::Pcm kept;
+  ASSERT_TRUE(audiotest::ReadWave(Record().WorkspaceFile, kept));
+  EXPECT_EQ(kept.channels, 2);
+  EXPECT_EQ(kept.frames(), 66150u);
+  EXPECT_EQ(Names(), before_);
+  form_->Item("EditUndoMenu")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(WorkspaceIsOriginal());
+  EXPECT_EQ(Record().Format.channels, 1);
 }
 
 }  // namespace
