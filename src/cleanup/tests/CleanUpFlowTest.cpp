@@ -107,7 +107,7 @@ TEST_F(CleanUpFlowTest, TryAgainReopensTheSettingsJustUsedAndDiscardsThePrevious
   // The kept result is the workspace; the original is the undo file; nothing else is left.
   EXPECT_EQ(arltest::ReadBytes(host_->undo), audiotest::WaveBytes(original_));
   const audiotest::Pcm kept = Workspace();
-  EXPECT_LT(audiotest::ToneAmplitude(kept, 1, 1000, 4410, 13230), 0.3 * 0.06);  // centre at least 25 dB down
+  EXPECT_LT(audiotest::ToneAmplitude(kept, 1, 1000, 4410, 13230), 0.3 * 0.056);  // centre at least 25 dB down
   std::set<std::string> now = host_->Files();
   now.erase("undo.wav");
   EXPECT_EQ(now, before_);
@@ -242,7 +242,7 @@ TEST_F(CleanUpFlowTest, WizardTryPlaysAQuickResultAndASecondTryReplacesIt) {
   // The quick try removes the centre with the standard settings, no dialog shown.
   audiotest::Pcm quick;
   ASSERT_TRUE(audiotest::ReadWave(first, quick));
-  EXPECT_LT(audiotest::ToneAmplitude(quick, 1, 1000, 4410, 13230), 0.3 * 0.06);
+  EXPECT_LT(audiotest::ToneAmplitude(quick, 1, 1000, 4410, 13230), 0.3 * 0.056);  // 25 dB down
 
   ASSERT_EQ(wizard.Try(ui), 0);
   ASSERT_EQ(ui.played.size(), 2u);
