@@ -18,6 +18,9 @@ constexpr HelpTopic kTopics[] = {
     {kHelpRipWindow, "rip-window.html", "The CD Ripping Window"},
     {kHelpSongInfo, "song-information.html", "Song Information"},
     {kHelpInsertSilence, "insert-silence.html", "Insert Silence"},
+    {kHelpCenterChannelRemoval, "center-channel-removal.html", "Center Channel Removal"},
+    {kHelpNoteScrubber, "note-scrubber.html", "Note Scrubber"},
+    {kHelpMonoToStereo, "mono-to-stereo.html", "Mono to Stereo"},
 };
 
 std::string& FolderOverride() {

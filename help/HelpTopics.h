@@ -18,6 +18,9 @@ inline constexpr int kHelpBurnWindow = 53;      // the CD burning window
 inline constexpr int kHelpRipWindow = 56;       // the CD ripping window
 inline constexpr int kHelpSongInfo = 58;        // Song information dialog
 inline constexpr int kHelpInsertSilence = 99;   // Insert Silence dialog
+inline constexpr int kHelpCenterChannelRemoval = 101;  // vocal reducer: Center Channel Removal
+inline constexpr int kHelpNoteScrubber = 102;           // vocal reducer: Note Scrubber
+inline constexpr int kHelpMonoToStereo = 103;           // vocal reducer: Mono to Stereo
 
 struct HelpTopic {
   int context;

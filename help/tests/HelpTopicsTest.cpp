@@ -30,8 +30,8 @@ TEST(HelpTopics, EveryContextHasItsOwnPageInTheSourcesAndBesideTheProgram) {
           << folder << "/" << topic.page;
     }
   }
-  // The contexts the program's windows and dialogs open.
-  EXPECT_EQ(contexts, (std::set<int>{16, 19, 31, 37, 45, 50, 53, 56, 58, 99}));
+  // The contexts the program's windows and dialogs open (101 to 103: the vocal reducer's help pages).
+  EXPECT_EQ(contexts, (std::set<int>{16, 19, 31, 37, 45, 50, 53, 56, 58, 99, 101, 102, 103}));
   for (int context : contexts) ASSERT_NE(arl::FindHelpTopic(context), nullptr);
   EXPECT_EQ(arl::FindHelpTopic(0), nullptr);
   EXPECT_EQ(arl::FindHelpTopic(46), nullptr);

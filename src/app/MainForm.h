@@ -32,6 +32,7 @@ class TCDBurnForm;
 class TCDRipForm;
 class TEditorDocuments;
 class TEditorEditing;
+class TEditorCleanUp;
 class TEditorEffects;
 class TEditorTools;
 class TEditorTransport;
@@ -97,6 +98,7 @@ class TMainForm : public QMainWindow, public IEditorWindow, private arl::Control
   TEditorTransport* Transport() const { return transport_; }
   // The effect plug-ins, their menus and buttons, and effect runs over the current file.
   TEditorEffects* Effects() const { return effects_; }
+  TEditorCleanUp* CleanUp() const { return cleanUp_; }
 
   // Effects (forwarded to the effects part).
   int DoEffectProcessing(arl::TEffectLibraryInfoStruct& record, arl::Job& job);
@@ -165,6 +167,7 @@ class TMainForm : public QMainWindow, public IEditorWindow, private arl::Control
   TEditorTools* tools_ = nullptr;
   TEditorTransport* transport_ = nullptr;
   TEditorEffects* effects_ = nullptr;
+  TEditorCleanUp* cleanUp_ = nullptr;
   std::unique_ptr<arl::TQtUpdateUi> updateUi_;
   std::unique_ptr<arl::UpdateService> update_;
 

@@ -6,6 +6,7 @@
 #include <QSlider>
 
 #include "AppBusy.h"
+#include "EditorCleanUp.h"
 #include "EditorDocuments.h"
 #include "EditorEditing.h"
 #include "EditorEffects.h"
@@ -166,6 +167,10 @@ void TMainForm::CreateEditor() {
     click(name.c_str(), effects, [effects, i] { effects->EffectsButtonClick(i); });
   }
   click("MoreEffectsButton", effects, [effects] { effects->MoreEffectsButtonClick(); });
+  // The clean-up tools take their Effects-menu items and Tools > Vocal Reducer.
+  cleanUp_ = new TEditorCleanUp(*this, *documents_, *effects_);
+  TEditorCleanUp* cleanUp = cleanUp_;
+  on("VocalReducerMenu", cleanUp, [cleanUp] { cleanUp->VocalReducerMenuClick(); });
 }
 
 int TMainForm::DoEffectProcessing(arl::TEffectLibraryInfoStruct& record, arl::Job& job) {
@@ -199,6 +204,8 @@ void TMainForm::DeleteEditor() {
   transport_ = nullptr;
   view_ = nullptr;
   documents_ = nullptr;
+  delete cleanUp_;  // before the effects whose seam it fills
+  cleanUp_ = nullptr;
   // The effect items leave the menus, then the plug-ins are unloaded.
   if (effects != nullptr) {
     effects->FreeEffectMenuItems();

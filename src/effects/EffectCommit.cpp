@@ -93,8 +93,12 @@ int DoVREffectProcessing(TVOCREDUCER_PARAMS_STRUCT& request, Job& job, EffectTar
     return kEffectUnknownError;
   }
   calls.builtIn = true;
+  // The engine is told the format of the file it reads (a mono file's two-channel copy, or the
+  // result of a previous stage), not that of the file on display.
+  EffectRunInput input = RunInputOf(target, request.inputFilePath);
+  if (request.format.formatTag != 0) input.format = request.format;
   std::string result;
-  const int code = RunEffect(calls, RunInputOf(target, request.inputFilePath), job, result);
+  const int code = RunEffect(calls, input, job, result);
   if (code != 0) {
     request.outputFilePath.clear();
     return code;

@@ -58,6 +58,9 @@ class TEditorEffects : public QObject, private arl::EffectFlowHost {
   int DoVREffectSaveWithProgressBar(arl::TVOCREDUCER_PARAMS_STRUCT& request, const std::string& caption);
   // Runs a clean-up tool's engine behind "Applying effect..." (shows nothing; 129 disables Undo).
   int ApplyBuiltInEffect(arl::TVOCREDUCER_PARAMS_STRUCT& request);
+  // Keeps a clean-up tool's finished result as the current file's content (one undo step, the
+  // redisplay); false when it could not (the result file is gone then, the message shown).
+  bool KeepBuiltInResult(const std::string& result) { return CommitResult(result, AtMaximumZoom()); }
 
  private:
   // arl::EffectFlowHost
