@@ -87,10 +87,12 @@ bool MakeHourFile(const std::string& path) {
   return arl::FinishWaveFile(h);
 }
 
-// The engine's cut alone: the file without [lo, hi) written to `output`, the clip to the
-// clipboard; seconds from the call to the finished output.
+// The engine's cut alone: the file without [lo, hi) written to `output` (reserved as an empty
+// file first, as the editor's temporary names are), the clip to the clipboard; seconds from the
+// call to the finished output.
 double EngineCut(const std::string& file, uint32_t lo, uint32_t hi, const std::string& output) {
   namespace eng = arl::engine;
+  std::ofstream(output, std::ios::binary | std::ios::trunc).close();
   const double t0 = Now();
   eng::EditHandle h = 0;
   int code = eng::AudioCut(file.c_str(), lo, hi, 1, &h, 0, output.c_str());
