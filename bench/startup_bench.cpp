@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
     ok &= Measure(STARTUP_PEER_PATH, work / "peer", last, b);
     ours.push_back(a.ms);
     peer.push_back(b.ms);
+    std::printf("run %d: ARL32 %.1f ms, minimal program %.1f ms, ratio %.2f\n", i + 1, a.ms, b.ms, b.ms > 0 ? a.ms / b.ms : 0.0);
     if (last) {
       mem = a;
       peerMem = b;
@@ -145,7 +146,8 @@ int main(int argc, char** argv) {
   const double o = Median(ours);
   const double p = Median(peer);
   std::printf("start-up to window shown (median of %d): ARL32 %.1f ms, minimal Qt Widgets program %.1f ms\n", runs, o, p);
-  std::printf("ratio ARL32 / minimal program: %.2f (target <= 2)\n", p > 0 ? o / p : 0.0);
-  std::printf("resident memory when idle: ARL32 %ld KiB, minimal Qt Widgets program %ld KiB\n", mem.rssKb, peerMem.rssKb);
+  std::printf("ratio ARL32 / minimal program: %.2f (target <= 1.6)\n", p > 0 ? o / p : 0.0);
+  std::printf("resident memory when idle: ARL32 %ld KiB, minimal Qt Widgets program %ld KiB (target: ARL32 < 40 MB)\n",
+              mem.rssKb, peerMem.rssKb);
   return 0;
 }

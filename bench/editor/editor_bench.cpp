@@ -2,7 +2,9 @@
 // its waveform is drawn (against cat of the warm file), reopening it with its peak cache, a cut of
 // 10 minutes from its middle until the display is redrawn (against cp), the longest gap between
 // two event-loop turns while that cut runs, and resident memory with five 1-hour files open.
-// Usage: editor_bench [folder]  (the test file is generated there once; a temp folder otherwise)
+// Usage: editor_bench [--cut-only] [--runs N] [folder]  (the test file is generated there once; a
+// temp folder otherwise). --cut-only measures only the cut, N paired runs (default 10), each
+// against cp and against the engine's cut alone.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include <stdlib.h>
 
 #include "AppBusy.h"
+#include "AudioEngine.h"
 #include "ArlApplication.h"
 #include "ColorScheme.h"
 #include "EditorDocuments.h"
@@ -82,6 +85,25 @@ bool MakeHourFile(const std::string& path) {
     if (!arl::WriteWaveData(h, block.data(), static_cast<uint32_t>(block.size() * sizeof(int16_t)))) return false;
   }
   return arl::FinishWaveFile(h);
+}
+
+// The engine's cut alone: the file without [lo, hi) written to `output` (reserved as an empty
+// file first, as the editor's temporary names are), the clip to the clipboard; seconds from the
+// call to the finished output.
+double EngineCut(const std::string& file, uint32_t lo, uint32_t hi, const std::string& output) {
+  namespace eng = arl::engine;
+  std::ofstream(output, std::ios::binary | std::ios::trunc).close();
+  const double t0 = Now();
+  eng::EditHandle h = 0;
+  int code = eng::AudioCut(file.c_str(), lo, hi, 1, &h, 0, output.c_str());
+  if (code == 0) {
+    eng::AudioEditWaitForProcess(h, -1);
+    code = eng::AudioEditGetReasonForProcessExit(h);
+    eng::AudioEditCloseHandle(&h);
+  }
+  const double t = Now() - t0;
+  if (code != 0) std::printf("warning: the engine's cut gave %d\n", code);
+  return t;
 }
 
 long ResidentKb() {
@@ -170,6 +192,56 @@ class Bench {
   std::unique_ptr<arltest::EditorWindows> windows_;
 };
 
+// Cuts 10 minutes from the middle of the open hour file `runs` times (undone between runs).
+// Each run is paired: cp of the file, the engine's cut alone (into a scratch file), then the
+// editor's cut from the command to the redrawn display. Every side starts with nothing left to
+// write back from the one before.
+void MeasureCuts(Bench& bench, const fs::path& dir, const std::string& wav, int runs) {
+  if (!bench.WaitForWorkspace()) {
+    std::printf("cut: workspace copy did not finish\n");
+    return;
+  }
+  const uint32_t range = kRate * 600;
+  const uint32_t lo = static_cast<uint32_t>((kFrames - range) / 2);
+  std::vector<double> cps, engines, cuts, gaps, ratios, engineRatios;
+  const std::string copy = (dir / "copy.wav").string();
+  const std::string scratch = (dir / "engine_cut.wav").string();
+  for (int i = 0; i < runs; ++i) {
+    TimeCommand("sync");
+    const double cp = TimeCommand("cp " + Quote(wav) + " " + Quote(copy));
+    fs::remove(copy);
+    TimeCommand("sync");
+    const double engine = EngineCut(bench.files()->CurrentFile()->WorkspaceFile, lo, lo + range, scratch);
+    fs::remove(scratch);
+    TimeCommand("sync");
+    double seconds = 0, gap = 0, at = 0;
+    bench.Cut(lo, lo + range, seconds, gap, at);
+    std::printf("cut run %d: cp %.3f s, engine alone %.3f s (%.2f), cut to redrawn display %.3f s, ratio %.2f; "
+                "longest event-loop gap %.1f ms, starting %.1f ms after the command\n",
+                i + 1, cp, engine, engine / cp, seconds, seconds / cp, gap, at);
+    std::fflush(stdout);
+    cps.push_back(cp);
+    engines.push_back(engine);
+    cuts.push_back(seconds);
+    gaps.push_back(gap);
+    ratios.push_back(seconds / cp);
+    engineRatios.push_back(engine / cp);
+    if (bench.display()->TotalSamples() != kFrames - range)
+      std::printf("warning: after the cut the display shows %u samples, expected %llu\n", bench.display()->TotalSamples(),
+                  static_cast<unsigned long long>(kFrames - range));
+    bench.editing()->Undo();
+    QApplication::processEvents();
+  }
+  std::printf("cut: cp %.3f s, engine alone %.3f s, cut of 10 min to redrawn display %.3f s (medians of %d)\n", Median(cps),
+              Median(engines), Median(cuts), runs);
+  std::printf("cut: ratio to cp median %.2f, min %.2f, max %.2f (engine alone: median %.2f); target <= 1.3\n",
+              Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+              *std::max_element(ratios.begin(), ratios.end()), Median(engineRatios));
+  std::printf("cut: longest gap between event-loop turns during the cut %.1f ms (median of %d runs %.1f ms); target < 100 ms\n",
+              *std::max_element(gaps.begin(), gaps.end()), runs, Median(gaps));
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,10 +251,21 @@ int main(int argc, char** argv) {
 
   fs::path dir;
   bool ownDir = false;
-  if (argc > 1) {
-    dir = argv[1];
-    fs::create_directories(dir);
-  } else {
+  bool cutOnly = false;
+  int cutRuns = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--cut-only") {
+      cutOnly = true;
+    } else if (arg == "--runs" && i + 1 < argc) {
+      cutRuns = std::max(1, std::atoi(argv[++i]));
+    } else {
+      dir = arg;
+      fs::create_directories(dir);
+    }
+  }
+  if (cutRuns == 0) cutRuns = cutOnly ? 10 : 3;
+  if (dir.empty()) {
     std::string pattern = (fs::temp_directory_path() / "editor_bench_XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
       std::printf("cannot create a temp folder\n");
@@ -204,97 +287,72 @@ int main(int argc, char** argv) {
   {
     Bench bench(dir);
 
-    // 1. Open without a peak cache, against cat of the warm file.
-    TimeCommand("cat " + Quote(wav) + " > /dev/null");  // warm the page cache
-    std::vector<double> cats, opens, reopens;
-    for (int i = 0; i < 3; ++i) {
-      cats.push_back(TimeCommand("cat " + Quote(wav) + " > /dev/null"));
-      fs::remove(vtp);
-      opens.push_back(bench.Open(wav));
-      bench.WaitForWorkspace();
-      bench.CloseCurrent();
-    }
-    const double cat = Median(cats), open = Median(opens);
-    std::printf("open: cat %.3f s, open to drawn waveform (no peak cache) %.3f s, ratio %.2f (median of 3); target <= 2\n",
-                cat, open, open / cat);
-    std::fflush(stdout);
-
-    // Reopen with the peak cache present.
-    if (!fs::exists(vtp)) std::printf("warning: no peak cache was written\n");
-    for (int i = 0; i < 5; ++i) {
-      reopens.push_back(bench.Open(wav));
-      if (i < 4) {
+    if (cutOnly) {
+      bench.Open(wav);
+    } else {
+      // 1. Open without a peak cache, against cat of the warm file.
+      TimeCommand("cat " + Quote(wav) + " > /dev/null");  // warm the page cache
+      std::vector<double> cats, opens, reopens;
+      for (int i = 0; i < 3; ++i) {
+        cats.push_back(TimeCommand("cat " + Quote(wav) + " > /dev/null"));
+        fs::remove(vtp);
+        opens.push_back(bench.Open(wav));
         bench.WaitForWorkspace();
         bench.CloseCurrent();
       }
-    }
-    for (std::size_t i = 0; i < reopens.size(); ++i) std::printf("reopen run %zu: %.1f ms\n", i + 1, reopens[i] * 1000.0);
-    std::printf("reopen: with peak cache, median %.1f ms of 5 (min %.1f, max %.1f); target < 300 ms\n",
-                Median(reopens) * 1000.0, *std::min_element(reopens.begin(), reopens.end()) * 1000.0,
-                *std::max_element(reopens.begin(), reopens.end()) * 1000.0);
-    std::fflush(stdout);
+      const double cat = Median(cats), open = Median(opens);
+      std::printf("open: cat %.3f s, open to drawn waveform (no peak cache) %.3f s, ratio %.2f (median of 3); target <= 2\n",
+                  cat, open, open / cat);
+      std::fflush(stdout);
 
-    // 2 and 3. Cut 10 minutes from the middle, against cp; undone between runs.
-    if (!bench.WaitForWorkspace()) {
-      std::printf("cut: workspace copy did not finish\n");
-    } else {
-      const uint32_t range = kRate * 600;
-      const uint32_t lo = static_cast<uint32_t>((kFrames - range) / 2);
-      std::vector<double> cps, cuts, gaps;
-      const std::string copy = (dir / "copy.wav").string();
-      for (int i = 0; i < 3; ++i) {
-        // Each side starts with nothing left to write back from the run before.
-        TimeCommand("sync");
-        cps.push_back(TimeCommand("cp " + Quote(wav) + " " + Quote(copy)));
-        fs::remove(copy);
-        TimeCommand("sync");
-        double seconds = 0, gap = 0, at = 0;
-        bench.Cut(lo, lo + range, seconds, gap, at);
-        std::printf("cut run %d: %.3f s; longest event-loop gap %.1f ms, starting %.1f ms after the command\n", i + 1,
-                    seconds, gap, at);
-        cuts.push_back(seconds);
-        gaps.push_back(gap);
-        if (bench.display()->TotalSamples() != kFrames - range)
-          std::printf("warning: after the cut the display shows %u samples, expected %llu\n",
-                      bench.display()->TotalSamples(), static_cast<unsigned long long>(kFrames - range));
-        bench.editing()->Undo();
-        QApplication::processEvents();
+      // Reopen with the peak cache present.
+      if (!fs::exists(vtp)) std::printf("warning: no peak cache was written\n");
+      for (int i = 0; i < 5; ++i) {
+        reopens.push_back(bench.Open(wav));
+        if (i < 4) {
+          bench.WaitForWorkspace();
+          bench.CloseCurrent();
+        }
       }
-      const double cp = Median(cps), cut = Median(cuts);
-      std::printf("cut: cp %.3f s, cut of 10 min to redrawn display %.3f s, ratio %.2f (median of 3); target <= 1.5\n", cp,
-                  cut, cut / cp);
-      std::printf("cut: longest gap between event-loop turns during the cut %.1f ms (median of 3 runs %.1f ms); target < 100 ms\n",
-                  *std::max_element(gaps.begin(), gaps.end()), Median(gaps));
+      for (std::size_t i = 0; i < reopens.size(); ++i) std::printf("reopen run %zu: %.1f ms\n", i + 1, reopens[i] * 1000.0);
+      std::printf("reopen: with peak cache, median %.1f ms of 5 (min %.1f, max %.1f); target < 300 ms\n",
+                  Median(reopens) * 1000.0, *std::min_element(reopens.begin(), reopens.end()) * 1000.0,
+                  *std::max_element(reopens.begin(), reopens.end()) * 1000.0);
       std::fflush(stdout);
     }
+
+    // 2 and 3. Cut 10 minutes from the middle, against cp.
+    MeasureCuts(bench, dir, wav, cutRuns);
     bench.CloseCurrent();
 
-    // 4. Resident memory with five 1-hour files open (hard links under different names).
-    std::vector<std::string> links;
-    for (int i = 1; i <= 5; ++i) {
-      const fs::path link = dir / ("hour" + std::to_string(i) + ".wav");
-      std::error_code ec;
-      fs::remove(link, ec);
-      fs::create_hard_link(wav, link, ec);
-      if (ec) fs::copy_file(wav, link, fs::copy_options::overwrite_existing);
-      links.push_back(link.string());
-    }
-    for (const std::string& f : links) {
-      bench.Open(f);
-      bench.WaitForWorkspace();
-    }
-    QApplication::processEvents();
-    std::printf("memory: VmRSS with %zu 1-hour files open %.1f MB; target < 300 MB\n", bench.files()->LoadedFiles().size(),
-                static_cast<double>(ResidentKb()) / 1024.0);
-    if (!bench.prompts().boxes().empty())
-      for (const auto& box : bench.prompts().boxes())
-        std::printf("note: message box shown during the run: \"%s\"\n", box.text.c_str());
-    std::fflush(stdout);
-    bench.files()->CloseAll();
-    for (const std::string& f : links) {
-      std::error_code ec;
-      fs::remove(f, ec);
-      fs::remove(fs::path(f).replace_extension("vtp"), ec);
+    if (!cutOnly) {
+      // 4. Resident memory with five 1-hour files open (hard links under different names).
+      std::vector<std::string> links;
+      for (int i = 1; i <= 5; ++i) {
+        const fs::path link = dir / ("hour" + std::to_string(i) + ".wav");
+        std::error_code ec;
+        fs::remove(link, ec);
+        fs::create_hard_link(wav, link, ec);
+        if (ec) fs::copy_file(wav, link, fs::copy_options::overwrite_existing);
+        links.push_back(link.string());
+      }
+      for (const std::string& f : links) {
+        bench.Open(f);
+        bench.WaitForWorkspace();
+      }
+      QApplication::processEvents();
+      std::printf("memory: VmRSS with %zu 1-hour files open %.1f MB; target < 300 MB\n", bench.files()->LoadedFiles().size(),
+                  static_cast<double>(ResidentKb()) / 1024.0);
+      if (!bench.prompts().boxes().empty())
+        for (const auto& box : bench.prompts().boxes())
+          std::printf("note: message box shown during the run: \"%s\"\n", box.text.c_str());
+      std::fflush(stdout);
+      bench.files()->CloseAll();
+      for (const std::string& f : links) {
+        std::error_code ec;
+        fs::remove(f, ec);
+        fs::remove(fs::path(f).replace_extension("vtp"), ec);
+      }
     }
   }
   std::printf("file size %.1f MB\n", static_cast<double>(bytes) / 1e6);

@@ -262,7 +262,7 @@ bool WaveOut::Finish(bool keepAfterFailure) {
   ok = ok && ::ftruncate(fd_, static_cast<off_t>(kWaveHeaderBytes + total + (total % 2))) == 0;
   ok = ::close(fd_) == 0 && ok;
   fd_ = -1;
-  if (ok && writePath_ != path_) ok = ::rename(writePath_.c_str(), path_.c_str()) == 0;
+  if (ok && writePath_ != path_) ok = MoveIntoPlace(writePath_, path_);
   if (!ok) {
     failed_ = true;
     ::unlink(writePath_.c_str());
@@ -279,6 +279,21 @@ void WaveOut::Discard() {
   if (!writePath_.empty()) ::unlink(writePath_.c_str());
   if (writePath_ != path_) RemoveIfEmpty(path_);
   writePath_.clear();
+}
+
+bool MoveIntoPlace(const std::string& from, const std::string& to) {
+  // Renaming over an existing file makes some file systems (ext4) start writing the whole moved
+  // file out before the rename returns. A name reserved for this output (an empty file) is
+  // therefore removed first and the rename made onto the free name; should a file have appeared
+  // there meanwhile, the plain rename replaces it as it always did.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && ::unlink(to.c_str()) == 0) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 void RemoveIfEmpty(const std::string& path) {

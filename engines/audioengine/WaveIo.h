@@ -82,5 +82,7 @@ class WaveOut {
 
 // Removes `path` when it is an empty file (a name reserved by the caller for an output).
 void RemoveIfEmpty(const std::string& path);
+// Renames the finished file `from` to `to`, replacing what is there; false on failure.
+bool MoveIntoPlace(const std::string& from, const std::string& to);
 
 }  // namespace arl::engine

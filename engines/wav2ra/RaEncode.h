@@ -8,13 +8,7 @@
 
 namespace vtwav2ra {
 
-// The text the dialog shows for the one output format.
-inline constexpr const char* kRaFormatText = "RealAudio 1.0 (14.4), 8 kHz, mono";
-
 // 0, pcmtowma::kCancelled, or a code of the encode loop (AudioEncode.h).
 int EncodeWavToRealAudio(const std::string& wavPath, const std::string& raPath, const pcmtowma::JobWords& words);
-
-// A short text for a code of the encode loop, shown in the dialog.
-std::string FailureText(int code);
 
 }  // namespace vtwav2ra

@@ -10,7 +10,7 @@
 
 #include <atomic>
 
-#include "RaEncode.h"
+#include "EncoderLoader.h"
 
 namespace vtwav2ra {
 namespace {
@@ -79,7 +79,7 @@ void RaExportDialog::Start() {
   Store(cancel_, 0);
   Store(finished_, 0);
   worker_ = std::thread([this, raPath] {
-    Store(code_, EncodeWavToRealAudio(wavPath_, raPath, {&progress_, &cancel_}));
+    Store(code_, EncodeWithEncoderLibrary(wavPath_, raPath, {&progress_, &cancel_}));
     Store(finished_, 1);
   });
   timer_.start();

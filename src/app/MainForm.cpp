@@ -51,13 +51,6 @@ QColor FromColorRef(uint32_t color) {
                 static_cast<int>((color >> 16) & 0xFFu));
 }
 
-std::vector<std::string> ToStrings(const QStringList& list) {
-  std::vector<std::string> out;
-  out.reserve(static_cast<std::size_t>(list.size()));
-  for (const QString& s : list) out.push_back(s.toLocal8Bit().toStdString());
-  return out;
-}
-
 }  // namespace
 
 TMainForm::TMainForm(QStringList arguments, QWidget* parent) : QMainWindow(parent), arguments_(std::move(arguments)) {
@@ -185,34 +178,7 @@ void TMainForm::SetWindows(TCDRipForm* rip, TCDBurnForm* burn) {
   }
 }
 
-void TMainForm::LateInitialisation() {
-  Item("VocalReducerMenu")->setVisible(true);
-  Item("FileExportMenu")->setVisible(true);
-  Item("ToolsTessalyMenu")->setVisible(true);
-  static_cast<QLabel*>(Control("RecordingSourceLabel"))->clear();
-  // The mixer starts with the preferred devices (the server's defaults without preferences);
-  // the layout follows the window (FormResize).
-  if (transport_ != nullptr) transport_->StartMixerWithPreferences();
-  FormResize();
-}
-
 // ---- showing, closing, resizing ---------------------------------------------------------------
-
-void TMainForm::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (!event->spontaneous()) FormShow();
-}
-
-void TMainForm::FormShow() {
-  arl::SetAppBusy(true);
-  if (commandLinePending_ && !arguments_.isEmpty()) {
-    QCoreApplication::postEvent(this, new arl::TParamBlockMessage(arl::BuildParamBlock(ToStrings(arguments_))));
-  }
-  commandLinePending_ = false;
-  if (transport_ != nullptr && !IsTestingLevels && transport_->AlwaysTestLevels()) transport_->StartLevelTest();
-  Item("WindowEditMenuItem")->setChecked(true);
-  arl::SetAppBusy(false);
-}
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (!FormClose()) {
@@ -226,6 +192,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::FormClose() {
+  // Closed before the start-up finished: the mixer still starts, so the record source written
+  // below is the one in use.
+  FinishStartUp(false);
   arl::SetAppBusy(true);
   if (IsPlaying) StopPlayback();
   if (IsRecording && transport_ != nullptr) {
@@ -299,6 +268,7 @@ bool TMainForm::event(QEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  NoteExposure(watched, event);
   if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this) {
     const auto* key = static_cast<QKeyEvent*>(event);

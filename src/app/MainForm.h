@@ -61,8 +61,11 @@ class TMainForm : public QMainWindow, public IEditorWindow, private arl::Control
 
   // The other two top-level windows (created after this one).
   void SetWindows(TCDRipForm* rip, TCDBurnForm* burn);
-  // Runs after every form exists.
+  // Runs after every form exists. Its mixer start and the first FormShow follow once the window
+  // is up (MainFormStartUp.cpp).
   void LateInitialisation();
+  // Whether the start-up steps that wait for the window (mixer, first FormShow) have run.
+  bool StartUpFinished() const { return !startUpPending_; }
 
   // A block handed over by a second instance: the answer to give it (true = 1).
   bool ReceiveHandOver(std::unique_ptr<arl::ParamBlock> block);
@@ -139,6 +142,9 @@ class TMainForm : public QMainWindow, public IEditorWindow, private arl::Control
   void CreateStatusBar(QWidget* panel);
   bool EarlyInitialisation();
   void FormShow();
+  void NoteExposure(QObject* watched, const QEvent* event);
+  // The mixer start, then (when `show`) the FormShow that waited for it; once.
+  void FinishStartUp(bool show);
   bool FormClose();
   void FormResize();
   void HandleKey(int key);
@@ -157,6 +163,8 @@ class TMainForm : public QMainWindow, public IEditorWindow, private arl::Control
   QStringList arguments_;
   bool initialised_ = false;
   bool commandLinePending_ = false;
+  bool startUpPending_ = false;  // the mixer start and the first FormShow wait for the window
+  bool startUpQueued_ = false;
   bool songInfoChanged_ = false;
   TCDRipForm* rip_ = nullptr;
   TCDBurnForm* burn_ = nullptr;

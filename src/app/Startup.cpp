@@ -97,10 +97,11 @@ int RunProgram(int argc, char** argv) {
   TARL32CoolForm::LoadSkinPieces();
   TMainForm mainForm(params);
   if (!mainForm.initialised()) return 1;
-  // The preferences: read at start-up, written back at exit.
+  // The preferences: read at start-up, written back at exit. Their device lists come from the
+  // sound server once the window is up, just before the mixer starts.
   EngineSettingsBackend settingsEngine;
   PreferencesLogic preferences(settingsEngine);
-  preferences.Create();
+  preferences.ReadSettings();
   // The only instance: temporary files of earlier runs that ended without cleaning up (a crash, a
   // kill) are removed; their names tell the process that made them.
   const std::string workFolder = preferences.GetTempFolder();

@@ -46,7 +46,8 @@ std::string WithTrailingSeparator(const std::string& folder) {
   return folder + "/";
 }
 
-void PreferencesLogic::Create() {
+void PreferencesLogic::ReadSettings() {
+  devicesPrepared_ = false;
   inputIndex_ = outputIndex_ = -1;
   std::string folder;
   {
@@ -69,12 +70,15 @@ void PreferencesLogic::Create() {
   current_ = folder;
   pending_.clear();
   ShowEngineError(engine_.SetTempPath(current_));
-
-  ListDevices(true);
-  ListDevices(false);
-
   tempPathEdit = current_;
   testLevelsCheck = testLevels_;
+}
+
+void PreferencesLogic::PrepareDevices() {
+  if (devicesPrepared_) return;
+  devicesPrepared_ = true;
+  ListDevices(true);
+  ListDevices(false);
   SelectStored(true);
   SelectStored(false);
 }

@@ -23,7 +23,16 @@ class PreferencesLogic {
   explicit PreferencesLogic(SettingsEngine& engine) : engine_(engine) {}
 
   // Start-up: read the settings, check the folder, hand it to the engine, list the devices.
-  void Create();
+  void Create() {
+    ReadSettings();
+    PrepareDevices();
+  }
+  // The two halves of Create, in this order: the settings and the folder (the program needs
+  // its work folder at once) ...
+  void ReadSettings();
+  // ... and the device lists and the engine's devices, from the sound server (the program asks
+  // for them once its window is up, before its mixer starts). Once; later calls do nothing.
+  void PrepareDevices();
   // Exit: write the settings back.
   void Destroy();
 
@@ -57,6 +66,7 @@ class PreferencesLogic {
   bool testLevels_ = true;
   int inputIndex_ = -1;
   int outputIndex_ = -1;
+  bool devicesPrepared_ = false;
   std::vector<TInputDeviceStruct> inputs_;
   std::vector<TOutputDeviceStruct> outputs_;
 };

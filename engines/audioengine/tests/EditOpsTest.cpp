@@ -254,6 +254,23 @@ TEST_F(EditOps, LargeFilesAreCutAndPastedExactly) {
   EXPECT_EQ(Leftovers({"in.wav", "cut.wav", "paste.wav"}), std::vector<std::string>{});
 }
 
+// An output name may be a name reserved as an empty file or an older file: either way the
+// finished result takes its place, exactly, with no hidden partial file left beside it.
+TEST_F(EditOps, ResultsReplaceAReservedNameOrAnOlderFile) {
+  const Pcm src = audiotest::Noise(11025, 16, 2, 3000, 5);
+  const std::string in = F("in.wav");
+  audiotest::WriteWave(in, src);
+  for (const bool reserved : {true, false}) {
+    SCOPED_TRACE(reserved ? "reserved empty name" : "older file");
+    const std::string out = F("out.wav");
+    arltest::WriteBytes(out, reserved ? std::vector<uint8_t>{} : std::vector<uint8_t>(5000, 9));
+    ASSERT_EQ(RunOp([&](EditHandle* h) { return AudioCut(in.c_str(), 1000, 2000, 1, h, 0, out.c_str()); }), kOk);
+    EXPECT_EQ(Result(out, src), Cat({Slice(src, 0, 1000), Slice(src, 2000, 3000)}));
+  }
+  AudioEngineShutdown();
+  EXPECT_EQ(Leftovers({"in.wav", "out.wav"}), std::vector<std::string>{});
+}
+
 TEST_F(EditOps, TrimSilenceRemovesQuietEndsOfTheRange) {
   for (const Format& f : kFormats) {
     SCOPED_TRACE(Name(f));

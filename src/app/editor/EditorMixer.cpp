@@ -39,6 +39,8 @@ void ShowMixerError(int code) {
 
 int TEditorTransport::StartMixerWithPreferences() {
   if (preferences_ == nullptr) return StartMixer(-1, -1);
+  // The preferences list the devices first (at start-up they wait for the window, as the mixer does).
+  preferences_->PrepareDevices();
   return StartMixer(preferences_->GetInputDeviceIndex(), preferences_->GetOutputDeviceIndex());
 }
 

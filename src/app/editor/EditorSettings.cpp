@@ -76,6 +76,7 @@ void TEditorTransport::RecordingFormatButton() {
 void TEditorTransport::EditPreferences() {
   if (window_.IsRecording || window_.IsPlaying || preferences_ == nullptr) return;
   arl::AppBusyScope busy;
+  preferences_->PrepareDevices();
   const int input = preferences_->GetInputDeviceIndex();
   const int output = preferences_->GetOutputDeviceIndex();
   TPreferencesForm dialog(*preferences_, window_.Widget());

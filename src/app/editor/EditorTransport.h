@@ -66,6 +66,7 @@ class TEditorTransport : public QObject {
   // The same with the devices chosen in the preferences, when there are preferences.
   int StartMixerWithPreferences();
   void StopMixer();
+  bool MixerStarted() const { return mixerStarted_; }
   void NextRecordSource();
   void ReadPlaybackBars();
   void ReadRecordBars();

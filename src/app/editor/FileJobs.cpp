@@ -109,11 +109,19 @@ int ReplaceWithFinishedCopy(const std::string& partial, const std::string& desti
 bool MoveFileReplacing(const std::string& from, const std::string& to) {
   std::error_code ec;
   if (!fs::exists(from, ec)) return false;
+  // Renaming over an existing file makes some file systems (ext4) start writing the whole moved
+  // file out before the rename returns. The workspace, undo and redo names are kept as empty
+  // files while they hold nothing: such a file is removed first, so the move is a plain rename.
+  const bool emptyTarget = fs::is_regular_file(fs::symlink_status(to, ec)) && fs::file_size(to, ec) == 0 && !ec;
+  if (emptyTarget) fs::remove(to, ec);
   fs::rename(from, to, ec);
   if (!ec) return true;
   // Across volumes: copy, then delete the source.
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  if (ec) return false;
+  if (ec) {
+    if (emptyTarget) MakeEmpty(to);  // the name is left as it was
+    return false;
+  }
   fs::remove(from, ec);
   return true;
 }

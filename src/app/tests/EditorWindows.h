@@ -51,6 +51,8 @@ class EditorWindows {
     form_->LateInitialisation();
     if (!workFolder.empty()) form_->Documents()->SetWorkFolder(workFolder);
     form_->show();
+    // The mixer start and the first FormShow follow the window's appearance.
+    Pump([this] { return form_->StartUpFinished(); }, 5000);
     QApplication::processEvents();
   }
   ~EditorWindows() {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <cstdio>
@@ -237,6 +238,9 @@ class BusyFirstTest : public InstanceTest {
     server_.SetReceiver([this](std::unique_ptr<arl::ParamBlock> block) { return form_->ReceiveHandOver(std::move(block)); });
     form_->LateInitialisation();
     form_->show();
+    QElapsedTimer started;  // the mixer start and the first FormShow follow the window's appearance
+    started.start();
+    while (!form_->StartUpFinished() && started.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCoreApplication::processEvents();
   }
   void TearDown() override {

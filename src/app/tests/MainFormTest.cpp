@@ -290,6 +290,49 @@ TEST_F(MainFormTest, ProcessCommandLineOpensOnlyWaveFiles) {
   arl::SetAppBusy(false);
 }
 
+// The window appears first; the mixer start and then the first FormShow (its command line)
+// follow from the loop, in that order; a window closed before they ran still starts the mixer.
+TEST(MainFormStartUp, TheMixerAndTheFirstShowFollowTheWindowInOrder) {
+  arltest::TempDir dir;
+  arltest::PrepareSettings(dir.file("settings.ini"), false);  // no sound server here
+  TARL32CoolForm::LoadSkinPieces();
+  for (const bool closeEarly : {false, true}) {
+    SCOPED_TRACE(closeEarly ? "closed before the start-up finished" : "left to finish");
+    const std::string wav = dir.file("first.wav");
+    arltest::WriteBytes(wav, {1});
+    auto form = std::make_unique<TMainForm>(QStringList{QString::fromStdString(wav)});
+    TCDBurnForm burn;
+    TCDRipForm rip;
+    form->SetWindows(&rip, &burn);
+    std::vector<std::string> steps;
+    form->SetOpenFileOperation([&steps, &form](const std::string&) {
+      steps.push_back(form->Transport()->MixerStarted() ? "open after the mixer" : "open before the mixer");
+      return 0;
+    });
+    form->LateInitialisation();
+    form->show();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->StartUpFinished());
+    EXPECT_FALSE(form->Transport()->MixerStarted());
+    if (closeEarly) {
+      form->close();
+      EXPECT_TRUE(form->StartUpFinished());
+      EXPECT_TRUE(form->Transport()->MixerStarted());  // the record source written at close is the mixer's
+      EXPECT_TRUE(steps.empty());
+    } else {
+      ASSERT_TRUE(arltest::Pump([&form] { return form->StartUpFinished(); }, 5000));
+      EXPECT_TRUE(form->Transport()->MixerStarted());
+      EXPECT_TRUE(form->Item("WindowEditMenuItem")->isChecked());
+      ASSERT_TRUE(arltest::Pump([&steps] { return !steps.empty(); }, 5000));
+      EXPECT_EQ(steps, (std::vector<std::string>{"open after the mixer"}));
+      EXPECT_FALSE(arl::AppBusy());
+    }
+    form.reset();
+    QApplication::processEvents();
+  }
+  arl::SetSettingsFile("");
+}
+
 TEST_F(MainFormTest, BurnParameterAddsExistingFilesToTheBurnList) {
   // Two short WAV files (the second named .wav too: the list reads each file's playing time).
   for (const char* name : {"one.wav", "two.wav"}) {

@@ -148,6 +148,29 @@ TEST(FileJobs, SafeReplaceLeavesTheOldFileOnFailureOrCancel) {
   EXPECT_EQ(arltest::ReadBytes(dir.file("user.wav")), fresh);
 }
 
+TEST(FileJobs, MovesReplaceWhatIsInTheWay) {
+  arltest::TempDir dir;
+  struct Case {
+    const char* name;
+    bool targetExists;
+    std::vector<uint8_t> target;
+  };
+  for (const Case& c : {Case{"free name", false, {}}, Case{"empty file", true, {}}, Case{"file with content", true, {7, 7}}}) {
+    SCOPED_TRACE(c.name);
+    const std::string from = dir.file("from"), to = dir.file("to");
+    fs::remove(to);
+    arltest::WriteBytes(from, {1, 2, 3});
+    if (c.targetExists) arltest::WriteBytes(to, c.target);
+    ASSERT_TRUE(ed::MoveFileReplacing(from, to));
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_EQ(arltest::ReadBytes(to), (std::vector<uint8_t>{1, 2, 3}));
+  }
+  // A missing source moves nothing and leaves the empty name in place.
+  ed::MakeEmpty(dir.file("kept"));
+  EXPECT_FALSE(ed::MoveFileReplacing(dir.file("none"), dir.file("kept")));
+  EXPECT_TRUE(fs::exists(dir.file("kept")));
+}
+
 TEST(FileJobs, EditUndoRedoJuggling) {
   arltest::TempDir dir;
   const std::string ws = dir.file("ws"), undo = dir.file("undo"), redo = dir.file("redo"), out = dir.file("out");

@@ -1,0 +1,15 @@
+# Fails when loading LIBRARY brings in a library whose file name contains FORBIDDEN (ldd lists
+# everything the dynamic loader maps for it).
+execute_process(COMMAND ldd ${LIBRARY} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ldd failed on ${LIBRARY}")
+endif()
+string(FIND "${out}" "${FORBIDDEN}" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "${LIBRARY} loads ${FORBIDDEN}:\n${out}")
+endif()
+string(FIND "${out}" "not found" missing)
+if(NOT missing EQUAL -1)
+  message(FATAL_ERROR "${LIBRARY} has dependencies that are not found:\n${out}")
+endif()
+message(STATUS "${LIBRARY} does not load ${FORBIDDEN}")
