@@ -22,6 +22,7 @@
 #include "MuteForm.h"
 #include "PreferencesForm.h"
 #include "PreferencesLogic.h"
+#include "QtTestApp.h"
 #include "Prompt.h"
 #include "ShellTestApp.h"
 #include "RecSettingsForm.h"
@@ -81,9 +82,13 @@ TEST_F(HelpWiring, RipAndBurnWindowsOpenTheirPagesWebPagesAndAbout) {
   TCDRipForm rip;
   PressF1(&rip);
   EXPECT_EQ(Shown(), PageOf(arl::kHelpRipWindow));
+  // Shown without the WMA library, the Burn window first offers it; the answer here is No.
+  prompts.AnswerBox(arl::PromptAnswer::No);
   TCDBurnForm burn;
   PressF1(&burn);
   EXPECT_EQ(Shown(), PageOf(arl::kHelpBurnWindow));
+  ASSERT_TRUE(arltest::WaitUntil([this] { return !prompts.boxes().empty(); }, 5000));
+  EXPECT_EQ(prompts.boxes().front().title, "Codec Not Found");
 
   {
     arl::SettingsStore settings(arl::kGroupSettings);
