@@ -5,6 +5,7 @@
 // The library declares its C interface inside a namespace of its own when compiled as C++.
 using namespace ::burn;  // NOLINT
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -234,7 +235,10 @@ struct TrackRefs {
 }  // namespace
 
 int CountDiscWriters() {
-  std::lock_guard lock(gLibraryMutex);
+  // While a burn holds the library the last count stands (the burning writer is one of them).
+  static std::atomic<int> lastCount{0};
+  std::unique_lock lock(gLibraryMutex, std::try_to_lock);
+  if (!lock.owns_lock()) return lastCount.load();
   if (!Library()) return 0;
   burn_drive_info* infos = nullptr;
   unsigned int count = 0;
@@ -242,6 +246,7 @@ int CountDiscWriters() {
   int writers = 0;
   for (unsigned int i = 0; i < count; ++i) writers += infos[i].write_cdr ? 1 : 0;
   burn_drive_info_free(infos);
+  lastCount = writers;
   return writers;
 }
 

@@ -85,11 +85,14 @@ TEST_P(BurnRoundTrip, ImageRipsBackSampleExactWithItsCdText) {
   const int drive = DriveOf("Burned CD 1.cue");
   ASSERT_GE(drive, 0);
   ASSERT_EQ(ASPIGetNumTracks(drive), 2);
+  int32_t nextStart = 0;  // no gap between the tracks: each starts where the one before ends
   for (int t = 0; t < 2; ++t) {
     uint8_t isAudio = 0;
     int32_t length = 0, start = 0;
     ASSERT_EQ(ASPIGetTrackDetails(drive, t + 1, &isAudio, &length, &start), 0);
     EXPECT_NE(isAudio, 0);
+    EXPECT_EQ(start, nextStart) << "track " << t + 1;
+    nextStart += length;
     EXPECT_EQ(length, c.sectors[static_cast<std::size_t>(t)]) << "track " << t + 1;
     std::vector<uint8_t> expected = audio[static_cast<std::size_t>(t)];
     expected.resize(static_cast<std::size_t>(c.sectors[static_cast<std::size_t>(t)]) * kSector, 0);
