@@ -67,7 +67,7 @@ TEST_P(BurnRoundTrip, ImageRipsBackSampleExactWithItsCdText) {
   SetImageFolder(images());
   UseWriter("Disc Image");
   // 2.5 s of CD audio plus 7 frames (the last sector is padded), and 1 s of 48 kHz mono.
-  const ToneFile cd{44100, 2, 110257, "First Song", "The Band", "Album \"X\""};
+  const ToneFile cd{44100, 2, 110257, "Premi\xC3\xA8re Song", "The Band", "Album \"X\""};
   const ToneFile mono{48000, 1, 48000, "Second Song", "The Band", "Album \"X\""};
   WriteToneFile(file("a.wav"), cd, 0);
   WriteToneFile(file("b.wav"), mono, 1);
@@ -105,7 +105,7 @@ TEST_P(BurnRoundTrip, ImageRipsBackSampleExactWithItsCdText) {
   ASSERT_EQ(text.size(), 3u);
   EXPECT_EQ(text[0].title, "Album 'X'");
   EXPECT_EQ(text[0].performer, "The Band");
-  EXPECT_EQ(text[1].title, "First Song");
+  EXPECT_EQ(text[1].title, "Premi\xC3\xA8re Song");  // written in ISO-8859-1, read back as UTF-8
   EXPECT_EQ(text[2].title, "Second Song");
   EXPECT_EQ(text[2].performer, "The Band");
 }
