@@ -161,6 +161,31 @@ TEST_F(BurnTest, StopDuringAnImageBurnEndsInStateSixAndLeavesNothing) {
   EXPECT_EQ(FolderNames(images()), (std::vector<std::string>{"Burned CD 1.bin", "Burned CD 1.cue"}));
 }
 
+TEST_F(BurnTest, StatesFollowTheStepsOfTheBurnInOrder) {
+  SetImageFolder(images());
+  UseWriter("Disc Image");
+  WriteToneFile(file("a.wav"), ToneFile{22050, 1, 22050 * 6, "", "", ""}, 0);
+  WriteToneFile(file("b.wav"), ToneFile{44100, 2, 44100 * 6, "", "", ""}, 1);
+  // Checking, converting, the guard, the texts, opening the image, recording, finishing, done.
+  const std::vector<int32_t> order = {2, 7, 11, 13, 8, 12, 3, 9, 5};
+  ASSERT_EQ(Start({file("a.wav"), file("b.wav")}, true), 0);
+  std::vector<int32_t> seen;
+  TBURNSTATUS s{};
+  do {
+    ASSERT_EQ(GetCDBurningStatus(&s), 0);
+    ASSERT_GE(s.currentTrack, 0);
+    ASSERT_LT(s.currentTrack, 2);
+    if (seen.empty() || seen.back() != s.state) seen.push_back(s.state);
+  } while (s.state != 5 && s.state != 6);
+  EXPECT_EQ(s.result, 0);
+  std::size_t at = 0;
+  for (const int32_t state : seen) {
+    while (at < order.size() && order[at] != state) ++at;
+    ASSERT_LT(at, order.size()) << "state " << state << " out of order";
+  }
+  EXPECT_EQ(seen.back(), 5);
+}
+
 TEST_F(BurnTest, AnExistingImageIsNeverReplaced) {
   SetImageFolder(images());
   UseWriter("Disc Image");
