@@ -37,9 +37,13 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 #if defined(_WIN32)
   return std::rename(from.c_str(), to.c_str()) == 0;
 #else
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOTSUP) return false;
+  // A file system without hard links: the name is checked just before the move.
+  return !Exists(to) && std::rename(from.c_str(), to.c_str()) == 0;
 #endif
 }
 
