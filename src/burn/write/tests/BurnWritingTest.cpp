@@ -95,7 +95,7 @@ TEST_F(BurnWritingTest, AWriterThatIsNotThereIsRefusedWithItsMessage) {
 TEST_F(BurnWritingTest, AnImageBurnRunsToItsEndInTheProgressDialog) {
   UseImageTarget();
   WriteTone(dir_.file("a.wav"), 44100, 2, 44100 * 3);
-  WriteTone(dir_.file("b.wav"), 32000, 1, 32000 * 2);
+  WriteTone(dir_.file("b.wav"), 48000, 2, 48000 * 120);  // converting it keeps the dialog up a while
   arl::ScriptedPrompts prompts;
   EXPECT_FALSE(arl::UsesExternalBurner());
   EXPECT_EQ(arl::PreCheckBurn(2, {}, 0), 0);
@@ -111,11 +111,19 @@ TEST_F(BurnWritingTest, AnImageBurnRunsToItsEndInTheProgressDialog) {
   watch.start(5);
   EXPECT_EQ(arl::BurnPreparedFiles(nullptr, {dir_.file("a.wav"), dir_.file("b.wav")}, {0, true}), 0);
   EXPECT_EQ(prompts.numbers(), (std::vector<int>{287}));
-  ASSERT_FALSE(labels.empty());
+  ASSERT_GE(labels.size(), 2u) << "the dialog followed the burn";
   EXPECT_EQ(labels.front(), "CD Burning: ");
+  const std::vector<std::string> known = {
+      "CD Burning: ", "Initializing the CD Recorder...", "Preparing Track # 1 of 2 for Burning...",
+      "Preparing Track # 2 of 2 for Burning...", "Changing Format of Track # 2 of 2",
+      "Prevent Truncation for Track # 1 of 2", "Prevent Truncation for Track # 2 of 2",
+      "Setting Information for Track # 1 of 2", "Setting Information for Track # 2 of 2",
+      "Recording Track # 1 of 2", "Recording Track # 2 of 2", "Writing Tracks to CD.... Please Wait.."};
+  for (const std::string& label : labels)
+    EXPECT_NE(std::find(known.begin(), known.end(), label), known.end()) << label;
   EXPECT_EQ(Names(images()), (std::vector<std::string>{"Burned CD 1.bin", "Burned CD 1.cue"}));
-  // 3 s + 5 s guard = 600 sectors, 2 s + 5 s = 525 sectors.
-  EXPECT_EQ(std::filesystem::file_size(images() + "/Burned CD 1.bin"), (600u + 525u) * 2352u);
+  // 3 s + 5 s guard = 600 sectors, 120 s + 5 s = 9375 sectors.
+  EXPECT_EQ(std::filesystem::file_size(images() + "/Burned CD 1.bin"), (600u + 9375u) * 2352u);
 }
 
 TEST_F(BurnWritingTest, AbortDuringAnImageBurnEndsWithTheAbortMessage) {
