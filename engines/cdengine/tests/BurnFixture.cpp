@@ -13,29 +13,29 @@
 
 namespace burntest {
 
-void WriteToneFile(const std::string& path, const ToneFile& spec, int seed) {
-  arl::WaveWriteHandle w = arl::CreateWaveFile(path, spec.rate, 16, spec.channels);
+void WriteToneFile(const std::string& path, const ToneFile& tone, int seed) {
+  arl::WaveWriteHandle w = arl::CreateWaveFile(path, tone.rate, 16, tone.channels);
   ASSERT_NE(w, nullptr);
   std::vector<int16_t> block;
   uint32_t noise = 777u + static_cast<uint32_t>(seed);
-  for (uint32_t i = 0; i < spec.frames; ++i) {
-    const double t = static_cast<double>(i) / spec.rate;
-    for (uint16_t c = 0; c < spec.channels; ++c) {
+  for (uint32_t i = 0; i < tone.frames; ++i) {
+    const double t = static_cast<double>(i) / tone.rate;
+    for (uint16_t c = 0; c < tone.channels; ++c) {
       noise = noise * 1103515245u + 12345u;
       const double f = 300.0 * (seed + 1) + 150.0 * c;
       block.push_back(static_cast<int16_t>(8000.0 * std::sin(2 * M_PI * f * t) + static_cast<double>((noise >> 16) & 0x3F) - 32));
     }
-    if (block.size() >= 16384 || i + 1 == spec.frames) {
+    if (block.size() >= 16384 || i + 1 == tone.frames) {
       ASSERT_TRUE(arl::WriteWaveData(w, block.data(), static_cast<uint32_t>(block.size() * 2)));
       block.clear();
     }
   }
   ASSERT_TRUE(arl::FinishWaveFile(w));
-  if (!spec.title.empty() || !spec.artist.empty() || !spec.album.empty()) {
+  if (!tone.title.empty() || !tone.artist.empty() || !tone.album.empty()) {
     arl::TID3v2 tag;
-    tag.SetTitle(spec.title);
-    tag.SetArtist(spec.artist);
-    tag.SetAlbum(spec.album);
+    tag.SetTitle(tone.title);
+    tag.SetArtist(tone.artist);
+    tag.SetAlbum(tone.album);
     ASSERT_EQ(arl::WriteId3Chunk(path, arl::BuildId3ChunkData(tag)), 0);
   }
 }
