@@ -21,7 +21,7 @@ struct ToneFile {
 };
 
 // Writes a 16-bit WAV of a tone with a little noise; the tag goes into its "id3 " chunk.
-void WriteToneFile(const std::string& path, const ToneFile& spec, int seed);
+void WriteToneFile(const std::string& path, const ToneFile& tone, int seed);
 
 // The files of a folder, by name.
 std::vector<std::string> FolderNames(const std::string& folder);
