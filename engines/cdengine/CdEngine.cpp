@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Audition.h"
+#include "BurnEngine.h"
 #include "CdDrives.h"
 #include "CdExtract.h"
 #include "Ripping.h"
@@ -18,6 +19,7 @@ int InitializeECDEngine(void*) {
 }
 
 int CleanupECDEngine(void) {
+  arl::burn::EndBurning();
   StopAudition();
   for (int d = 0; d < DriveList::Instance().Count(); ++d)
     if (ASPIIsTrayLocked(d)) LockUnlock(d, 0);
