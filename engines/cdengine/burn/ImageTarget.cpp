@@ -47,11 +47,10 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 #endif
 }
 
-bool SyncAndClose(std::FILE*& f) {
+// A new image replaces nothing of the user's, so it is not forced to the disk: the write and
+// close are checked (a full disk fails here) and the names are placed only after them.
+bool CloseChecked(std::FILE*& f) {
   bool ok = std::fflush(f) == 0;
-#if !defined(_WIN32)
-  ok = ok && ::fsync(fileno(f)) == 0;
-#endif
   ok = std::fclose(f) == 0 && ok;
   f = nullptr;
   return ok;
@@ -129,7 +128,7 @@ int WriteImage(const std::string& folder, const std::vector<TrackPlan>& tracks, 
   if (const int rc = WriteTracks(files, tracks, status, stop); rc != kBurnOk) return rc;
 
   status.Set(kStateFinishing, static_cast<int32_t>(tracks.size()) - 1, 0, 1);
-  if (!SyncAndClose(files.bin)) return kBurnTrackNotWritten;
+  if (!CloseChecked(files.bin)) return kBurnTrackNotWritten;
   std::vector<CueTrack> cueTracks;
   int32_t start = 0;
   for (const TrackPlan& t : tracks) {
@@ -145,7 +144,7 @@ int WriteImage(const std::string& folder, const std::vector<TrackPlan>& tracks, 
     return kBurnTocNotWritten;
   }
   const bool written = std::fwrite(sheet.data(), 1, sheet.size(), cue) == sheet.size();
-  if (!SyncAndClose(cue) || !written) return kBurnTocNotWritten;
+  if (!CloseChecked(cue) || !written) return kBurnTocNotWritten;
   if (stop.load()) return kCancelled;
   if (!RenameNoReplace(files.binTemp, files.base + ".bin")) return kBurnTrackNotWritten;
   files.binTemp.clear();
