@@ -21,6 +21,7 @@ class QMenu;
 class QtEffectMenuHost;
 class TEditorDocuments;
 class TEditorEditing;
+class TEffectResultPeaks;
 
 class TEditorEffects : public QObject, private arl::EffectFlowHost {
   Q_OBJECT
@@ -79,4 +80,7 @@ class TEditorEffects : public QObject, private arl::EffectFlowHost {
   std::unique_ptr<QtEffectMenuHost> menuHost_;
   std::unique_ptr<arl::TEffectMenus> menus_;
   std::atomic<arl::Job*> currentJob_{nullptr};
+  // During a plug-in flow: the peaks of its result, worked out while the run writes it.
+  bool inPluginFlow_ = false;
+  std::unique_ptr<TEffectResultPeaks> resultPeaks_;
 };
