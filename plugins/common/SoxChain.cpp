@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace arl::fx {
 namespace {
@@ -31,15 +35,71 @@ void InitSox() {
   });
 }
 
+// Blocks shorter than this run their channels one after another (a hand-over costs more).
+constexpr std::size_t kParallelFrames = 1024;
+
 const sox_encodinginfo_t kEncoding = {SOX_ENCODING_SIGN2, 32, 0.0, sox_option_default, sox_option_default,
                                       sox_option_default, sox_false};
 
 }  // namespace
 
+// A second thread for the channels after the first: handlers that work on one channel at a time
+// keep no state between channels, so the channels of a block run side by side.
+class SoxChain::Helper {
+ public:
+  Helper() : thread_([this] { Loop(); }) {}
+  ~Helper() {
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
+
+  void Start(std::function<void()> work) {
+    {
+      std::lock_guard lock(mutex_);
+      work_ = std::move(work);
+      busy_ = true;
+    }
+    wake_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return !busy_; });
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return quit_ || busy_; });
+      if (quit_) return;
+      std::function<void()> work = std::move(work_);
+      lock.unlock();
+      work();
+      lock.lock();
+      busy_ = false;
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::function<void()> work_;
+  bool busy_ = false;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
 struct SoxChain::Stage {
   std::vector<sox_effect_t*> flows;  // one per channel, or one for all channels
   std::vector<std::vector<int32_t>> pending;  // per-flow output not yet interleaved
-  std::vector<int32_t> one;                   // one channel's input, taken out of the frames
+  std::vector<std::vector<int32_t>> one;      // per flow: its channel's input, taken out of the frames
+  SoxChain::Helper* helper = nullptr;         // runs the channels after the first when set
 
   ~Stage() {
     for (sox_effect_t* e : flows) sox_delete_effect(e);
@@ -93,10 +153,22 @@ struct SoxChain::Stage {
       return;
     }
     const std::size_t channels = flows.size();
-    one.resize(count / channels);
-    for (std::size_t c = 0; c < channels; ++c) {
-      for (std::size_t i = 0; i < one.size(); ++i) one[i] = in[i * channels + c];
-      RunFlow(flows[c], one.data(), one.size(), pending[c]);
+    const std::size_t frames = count / channels;
+    one.resize(channels);
+    auto channel = [this, in, channels, frames](std::size_t c) {
+      std::vector<int32_t>& mine = one[c];
+      mine.resize(frames);
+      for (std::size_t i = 0; i < frames; ++i) mine[i] = in[i * channels + c];
+      RunFlow(flows[c], mine.data(), frames, pending[c]);
+    };
+    if (helper != nullptr && frames >= kParallelFrames) {
+      helper->Start([&channel, channels] {
+        for (std::size_t c = 1; c < channels; ++c) channel(c);
+      });
+      channel(0);
+      helper->Wait();
+    } else {
+      for (std::size_t c = 0; c < channels; ++c) channel(c);
     }
     Gather(out);
   }
@@ -159,6 +231,14 @@ bool SoxChain::Open(const std::vector<SoxEffectStep>& effects, double rate, int 
     }
     if (null) continue;  // the effect would leave the sound as it is
     stage->pending.resize(stage->flows.size());
+    if (stage->flows.size() > 1 && std::thread::hardware_concurrency() > 1) {
+      try {
+        if (!helper_) helper_ = std::make_unique<Helper>();
+        stage->helper = helper_.get();
+      } catch (const std::system_error&) {
+        // No second thread: the channels take turns.
+      }
+    }
     stages_.push_back(std::move(stage));
   }
   return true;

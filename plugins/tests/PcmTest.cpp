@@ -103,6 +103,11 @@ TEST_P(PcmBits, ProcessedSamplesRoundToNearestEven) {
     const int expected = static_cast<int>(std::fmin(std::fmax(std::nearbyint(values[i]), lo), hi));
     ASSERT_EQ(Stored(bytes.data() + i * static_cast<std::size_t>(bits / 8), bits), expected) << values[i];
   }
+  // A sample that is not a number is written as silence.
+  const std::vector<double> nan(9, std::numeric_limits<double>::quiet_NaN());
+  std::vector<uint8_t> silent(nan.size() * static_cast<std::size_t>(bits / 8), 0xAA);
+  EncodePcm(nan.data(), nan.size(), bits, silent.data());
+  for (std::size_t i = 0; i < nan.size(); ++i) EXPECT_EQ(Stored(silent.data() + i * static_cast<std::size_t>(bits / 8), bits), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PcmBits, ::testing::Values(8, 16));
