@@ -114,6 +114,7 @@ bool TEditorEffects::AtMaximumZoom() {
 
 void TEditorEffects::ShowProgress(const std::string& caption, const arl::EffectJobPollFunction& poll) {
   TProgressBarForm dialog(window_.Widget());
+  progress_ = &dialog;
   dialog.Run(QString::fromStdString(caption), true, [&poll](bool cancel) {
     const arl::EffectJobPoll p = poll(cancel);
     TProgressBarForm::PollResult r;
@@ -121,6 +122,17 @@ void TEditorEffects::ShowProgress(const std::string& caption, const arl::EffectJ
     r.state = p.state;
     return r;
   });
+  progress_ = nullptr;
+}
+
+void TEditorEffects::JobEnded() {
+  // Worker thread: the dialog is reached on the window's thread, if it is still up then.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (progress_ != nullptr) progress_->PollNow();
+      },
+      Qt::QueuedConnection);
 }
 
 bool TEditorEffects::CommitResult(const std::string& result, bool /*wasMaximumZoom: the service keeps the rule*/) {

@@ -21,6 +21,7 @@ class QMenu;
 class QtEffectMenuHost;
 class TEditorDocuments;
 class TEditorEditing;
+class TProgressBarForm;
 class TEffectResultPeaks;
 
 class TEditorEffects : public QObject, private arl::EffectFlowHost {
@@ -69,6 +70,7 @@ class TEditorEffects : public QObject, private arl::EffectFlowHost {
   ArlWindowHandle DialogParent() override;
   bool AtMaximumZoom() override;
   void ShowProgress(const std::string& caption, const arl::EffectJobPollFunction& poll) override;
+  void JobEnded() override;
   bool CommitResult(const std::string& result, bool wasMaximumZoom) override;
   void ShowWorkspaceAgain() override;
   void SetUndoEnabled(bool enabled) override;
@@ -82,5 +84,6 @@ class TEditorEffects : public QObject, private arl::EffectFlowHost {
   std::atomic<arl::Job*> currentJob_{nullptr};
   // During a plug-in flow: the peaks of its result, worked out while the run writes it.
   bool inPluginFlow_ = false;
+  TProgressBarForm* progress_ = nullptr;  // the progress dialog while one is up
   std::unique_ptr<TEffectResultPeaks> resultPeaks_;
 };

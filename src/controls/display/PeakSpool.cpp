@@ -72,7 +72,11 @@ int PeakSpool::Open(const std::string& peakFile, uint16_t channels, uint16_t bit
   frames_ = blocks_ = 0;
   failed_ = false;
   path_ = peakFile;
-  main_ = std::fopen(path_.c_str(), "wb");
+  // A reserved (empty) name is written without truncating it, which would make some file systems
+  // push the file to disk when it is closed.
+  std::error_code ec;
+  const bool reserved = std::filesystem::is_regular_file(path_, ec) && std::filesystem::file_size(path_, ec) == 0 && !ec;
+  main_ = std::fopen(path_.c_str(), reserved ? "r+b" : "wb");
   if (main_ != nullptr && channels_ == 2) {
     sidePath_ = path_ + ".2";
     side_ = std::fopen(sidePath_.c_str(), "wb");
