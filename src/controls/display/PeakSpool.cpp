@@ -21,6 +21,19 @@ int SampleAt(const uint8_t* p, uint32_t bytesPerSample) {
   return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
 }
 
+// One channel's (minimum, maximum) over `frames` frames, one sample at a time.
+PeakPair FramePeak(const uint8_t* data, uint32_t frames, uint16_t channel, uint16_t bytesPerSample,
+                   uint16_t blockAlign) {
+  int lo = SampleAt(data + channel * bytesPerSample, bytesPerSample);
+  int hi = lo;
+  for (uint32_t f = 1; f < frames; ++f) {
+    const int v = SampleAt(data + f * blockAlign + channel * bytesPerSample, bytesPerSample);
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  return {static_cast<int16_t>(lo), static_cast<int16_t>(hi)};
+}
+
 bool PutEntries(std::FILE* f, const std::vector<PeakPair>& entries) {
   // Little-endian (minimum, maximum) pairs, as the peak file holds them.
   std::vector<uint8_t> bytes(entries.size() * 4);
@@ -109,17 +122,8 @@ void PeakSpool::Blocks(const uint8_t* data, std::size_t count) {
       full(data, n, pending_[0].data() + at, channels_ == 2 ? pending_[1].data() + at : nullptr);
     } else {
       for (std::size_t b = 0; b < n; ++b) {
-        const uint8_t* block = data + b * blockBytes_;
-        for (uint16_t c = 0; c < channels_; ++c) {
-          int lo = SampleAt(block + c * bytesPerSample_, bytesPerSample_);
-          int hi = lo;
-          for (uint32_t f = 1; f < kBlockFrames; ++f) {
-            const int v = SampleAt(block + f * blockAlign_ + c * bytesPerSample_, bytesPerSample_);
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-          }
-          pending_[c][at + b] = {static_cast<int16_t>(lo), static_cast<int16_t>(hi)};
-        }
+        for (uint16_t c = 0; c < channels_; ++c)
+          pending_[c][at + b] = FramePeak(data + b * blockBytes_, kBlockFrames, c, bytesPerSample_, blockAlign_);
       }
     }
     data += n * blockBytes_;
@@ -131,16 +135,7 @@ void PeakSpool::Blocks(const uint8_t* data, std::size_t count) {
 }
 
 void PeakSpool::PartialBlock(const uint8_t* data, uint32_t frames) {
-  for (uint16_t c = 0; c < channels_; ++c) {
-    int lo = SampleAt(data + c * bytesPerSample_, bytesPerSample_);
-    int hi = lo;
-    for (uint32_t f = 1; f < frames; ++f) {
-      const int v = SampleAt(data + f * blockAlign_ + c * bytesPerSample_, bytesPerSample_);
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
-    }
-    pending_[c].push_back({static_cast<int16_t>(lo), static_cast<int16_t>(hi)});
-  }
+  for (uint16_t c = 0; c < channels_; ++c) pending_[c].push_back(FramePeak(data, frames, c, bytesPerSample_, blockAlign_));
   ++blocks_;
   frames_ += frames;
 }

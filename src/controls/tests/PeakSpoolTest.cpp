@@ -14,18 +14,8 @@
 #include "display/WaveSource.h"
 
 using namespace arl::display;
+using displaytest::RandomBytes;
 using displaytest::WriteWav;
-
-namespace {
-
-std::vector<uint8_t> RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> out(n);
-  for (auto& b : out) b = static_cast<uint8_t>(rng());
-  return out;
-}
-
-}  // namespace
 
 TEST(PeakSpool, EqualsThePeaksBuiltFromTheFinishedFile) {
   arltest::TempDir dir;
