@@ -35,6 +35,7 @@ PeakPair FramePeak(const uint8_t* data, uint32_t frames, uint16_t channel, uint1
 }
 
 bool PutEntries(std::FILE* f, const std::vector<PeakPair>& entries) {
+  if (entries.empty()) return true;
   // Little-endian (minimum, maximum) pairs, as the peak file holds them.
   std::vector<uint8_t> bytes(entries.size() * 4);
   for (std::size_t i = 0; i < entries.size(); ++i) {
