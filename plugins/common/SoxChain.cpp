@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace arl::fx {
 namespace {
@@ -31,39 +35,99 @@ void InitSox() {
   });
 }
 
+// Blocks shorter than this run their channels one after another (a hand-over costs more).
+constexpr std::size_t kParallelFrames = 1024;
+
 const sox_encodinginfo_t kEncoding = {SOX_ENCODING_SIGN2, 32, 0.0, sox_option_default, sox_option_default,
                                       sox_option_default, sox_false};
 
 }  // namespace
 
+// A second thread for the channels after the first: handlers that work on one channel at a time
+// keep no state between channels, so the channels of a block run side by side.
+class SoxChain::Helper {
+ public:
+  Helper() : thread_([this] { Loop(); }) {}
+  ~Helper() {
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
+
+  void Start(std::function<void()> work) {
+    {
+      std::lock_guard lock(mutex_);
+      work_ = std::move(work);
+      busy_ = true;
+    }
+    wake_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return !busy_; });
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return quit_ || busy_; });
+      if (quit_) return;
+      std::function<void()> work = std::move(work_);
+      lock.unlock();
+      work();
+      lock.lock();
+      busy_ = false;
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::function<void()> work_;
+  bool busy_ = false;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
 struct SoxChain::Stage {
   std::vector<sox_effect_t*> flows;  // one per channel, or one for all channels
   std::vector<std::vector<int32_t>> pending;  // per-flow output not yet interleaved
+  std::vector<std::vector<int32_t>> one;      // per flow: its channel's input, taken out of the frames
+  SoxChain::Helper* helper = nullptr;         // runs the channels after the first when set
 
   ~Stage() {
     for (sox_effect_t* e : flows) sox_delete_effect(e);
   }
 
-  // Runs one flow over `in` (its own samples) until everything is consumed.
-  static void RunFlow(sox_effect_t* e, const std::vector<int32_t>& in, std::vector<int32_t>& out) {
+  // Runs one flow over `count` samples of its own until everything is consumed; the output is
+  // appended to `out` in place.
+  static void RunFlow(sox_effect_t* e, const int32_t* in, std::size_t count, std::vector<int32_t>& out) {
     std::size_t used = 0;
-    std::vector<int32_t> buffer(std::max<std::size_t>(in.size(), 8192));
-    while (used < in.size()) {
-      std::size_t isamp = in.size() - used;
-      std::size_t osamp = buffer.size();
-      e->handler.flow(e, in.data() + used, buffer.data(), &isamp, &osamp);
-      out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(osamp));
+    while (used < count) {
+      const std::size_t at = out.size();
+      std::size_t isamp = count - used;
+      std::size_t osamp = std::max<std::size_t>(isamp, 8192);
+      out.resize(at + osamp);
+      e->handler.flow(e, in + used, out.data() + at, &isamp, &osamp);
+      out.resize(at + osamp);
       used += isamp;
       if (isamp == 0 && osamp == 0) break;
     }
   }
 
   static void RunDrain(sox_effect_t* e, std::vector<int32_t>& out) {
-    std::vector<int32_t> buffer(8192);
     for (;;) {
-      std::size_t osamp = buffer.size();
-      const int rc = e->handler.drain(e, buffer.data(), &osamp);
-      out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(osamp));
+      const std::size_t at = out.size();
+      std::size_t osamp = 8192;
+      out.resize(at + osamp);
+      const int rc = e->handler.drain(e, out.data() + at, &osamp);
+      out.resize(at + osamp);
       if (osamp == 0 || rc == SOX_EOF) break;
     }
   }
@@ -73,21 +137,38 @@ struct SoxChain::Stage {
     std::size_t frames = pending[0].size();
     for (const auto& p : pending) frames = std::min(frames, p.size());
     const std::size_t channels = pending.size();
-    for (std::size_t i = 0; i < frames; ++i)
-      for (std::size_t c = 0; c < channels; ++c) out.push_back(pending[c][i]);
+    const std::size_t at = out.size();
+    out.resize(at + frames * channels);
+    int32_t* o = out.data() + at;
+    for (std::size_t c = 0; c < channels; ++c) {
+      const int32_t* p = pending[c].data();
+      for (std::size_t i = 0; i < frames; ++i) o[i * channels + c] = p[i];
+    }
     for (auto& p : pending) p.erase(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(frames));
   }
 
-  void Flow(const std::vector<int32_t>& in, std::vector<int32_t>& out) {
+  void Flow(const int32_t* in, std::size_t count, std::vector<int32_t>& out) {
     if (flows.size() == 1) {
-      RunFlow(flows[0], in, out);
+      RunFlow(flows[0], in, count, out);
       return;
     }
     const std::size_t channels = flows.size();
-    std::vector<int32_t> one(in.size() / channels);
-    for (std::size_t c = 0; c < channels; ++c) {
-      for (std::size_t i = 0; i < one.size(); ++i) one[i] = in[i * channels + c];
-      RunFlow(flows[c], one, pending[c]);
+    const std::size_t frames = count / channels;
+    one.resize(channels);
+    auto channel = [this, in, channels, frames](std::size_t c) {
+      std::vector<int32_t>& mine = one[c];
+      mine.resize(frames);
+      for (std::size_t i = 0; i < frames; ++i) mine[i] = in[i * channels + c];
+      RunFlow(flows[c], mine.data(), frames, pending[c]);
+    };
+    if (helper != nullptr && frames >= kParallelFrames) {
+      helper->Start([&channel, channels] {
+        for (std::size_t c = 1; c < channels; ++c) channel(c);
+      });
+      channel(0);
+      helper->Wait();
+    } else {
+      for (std::size_t c = 0; c < channels; ++c) channel(c);
     }
     Gather(out);
   }
@@ -150,27 +231,42 @@ bool SoxChain::Open(const std::vector<SoxEffectStep>& effects, double rate, int 
     }
     if (null) continue;  // the effect would leave the sound as it is
     stage->pending.resize(stage->flows.size());
+    if (stage->flows.size() > 1 && std::thread::hardware_concurrency() > 1) {
+      try {
+        if (!helper_) helper_ = std::make_unique<Helper>();
+        stage->helper = helper_.get();
+      } catch (const std::system_error&) {
+        // No second thread: the channels take turns.
+      }
+    }
     stages_.push_back(std::move(stage));
   }
   return true;
 }
 
-void SoxChain::FlowFrom(std::size_t first, std::vector<int32_t> in, std::vector<int32_t>& out) {
-  for (std::size_t i = first; i < stages_.size(); ++i) {
-    std::vector<int32_t> next;
-    stages_[i]->Flow(in, next);
-    in = std::move(next);
+void SoxChain::FlowFrom(std::size_t first, const int32_t* in, std::size_t count, std::vector<int32_t>& out) {
+  if (first >= stages_.size()) {
+    out.insert(out.end(), in, in + count);
+    return;
   }
-  out.insert(out.end(), in.begin(), in.end());
+  // Every stage but the last writes into a scratch list the next one reads; the last appends to `out`.
+  for (std::size_t i = first; i + 1 < stages_.size(); ++i) {
+    std::vector<int32_t>& next = scratch_[(i - first) % 2];
+    next.clear();
+    stages_[i]->Flow(in, count, next);
+    in = next.data();
+    count = next.size();
+  }
+  stages_.back()->Flow(in, count, out);
 }
 
-void SoxChain::Flow(const std::vector<int32_t>& in, std::vector<int32_t>& out) { FlowFrom(0, in, out); }
+void SoxChain::Flow(const std::vector<int32_t>& in, std::vector<int32_t>& out) { FlowFrom(0, in.data(), in.size(), out); }
 
 void SoxChain::Drain(std::vector<int32_t>& out) {
   for (std::size_t i = 0; i < stages_.size(); ++i) {
     std::vector<int32_t> tail;
     stages_[i]->Drain(tail);
-    FlowFrom(i + 1, std::move(tail), out);
+    FlowFrom(i + 1, tail.data(), tail.size(), out);
   }
 }
 

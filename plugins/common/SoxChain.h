@@ -32,8 +32,11 @@ class __attribute__((visibility("default"))) SoxChain {
 
  private:
   struct Stage;
-  void FlowFrom(std::size_t first, std::vector<int32_t> in, std::vector<int32_t>& out);
+  class Helper;
+  void FlowFrom(std::size_t first, const int32_t* in, std::size_t count, std::vector<int32_t>& out);
   std::vector<std::unique_ptr<Stage>> stages_;
+  std::unique_ptr<Helper> helper_;  // shared by the stages, which run one after another
+  std::vector<int32_t> scratch_[2];  // between the stages of a chain of several
   int channels_ = 1;
 };
 

@@ -2,6 +2,7 @@
 #include "SoxRun.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Pcm.h"
 
@@ -21,26 +22,36 @@ int32_t SoxRun::Process(const uint8_t* in, uint32_t inBytes, uint8_t* out, uint3
                         uint32_t& outBytes) {
   const int bits = format_.wBitsPerSample;
   const std::size_t sampleBytes = static_cast<std::size_t>(bits / 8);
-  std::vector<int32_t> produced;
+  produced_.clear();
   if (inBytes > 0) {
     const std::size_t count = inBytes / format_.nBlockAlign * format_.nChannels;
-    std::vector<int32_t> samples(count);
-    DecodeToSox(in, count, bits, samples.data());
-    chain_.Flow(samples, produced);
+    samples_.resize(count);
+    DecodeToSox(in, count, bits, samples_.data());
+    chain_.Flow(samples_, produced_);
   } else if (!drained_) {
-    chain_.Drain(produced);
+    chain_.Drain(produced_);
     drained_ = true;
   }
-  if (!produced.empty()) {
-    std::vector<uint8_t> bytes(produced.size() * sampleBytes);
-    EncodeFromSox(produced.data(), produced.size(), bits, bytes.data());
-    queue_.insert(queue_.end(), bytes.begin(), bytes.end());
+  if (!produced_.empty()) {
+    // What was handed out already makes room first.
+    if (head_ > 0) {
+      queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(head_));
+      head_ = 0;
+    }
+    const std::size_t at = queue_.size();
+    queue_.resize(at + produced_.size() * sampleBytes);
+    EncodeFromSox(produced_.data(), produced_.size(), bits, queue_.data() + at);
   }
   // Whole frames only, and never more than the buffer holds.
+  const std::size_t waiting = queue_.size() - head_;
   const std::size_t room = outCapacity - outCapacity % format_.nBlockAlign;
-  const std::size_t n = std::min(room, queue_.size() - queue_.size() % format_.nBlockAlign);
-  std::copy_n(queue_.begin(), n, out);
-  queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
+  const std::size_t n = std::min(room, waiting - waiting % format_.nBlockAlign);
+  if (n > 0) std::memcpy(out, queue_.data() + head_, n);
+  head_ += n;
+  if (head_ == queue_.size()) {
+    queue_.clear();
+    head_ = 0;
+  }
   outBytes = static_cast<uint32_t>(n);
   return ARL_FX_OK;
 }

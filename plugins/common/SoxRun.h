@@ -2,7 +2,8 @@
 // the host's buffer; after the input, the drain calls empty the chain's tail.
 #pragma once
 
-#include <deque>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "EngineRun.h"
@@ -23,7 +24,10 @@ class SoxRun : public EngineRun {
  private:
   SoxChain chain_;
   ArlWaveFormatEx format_{};
-  std::deque<uint8_t> queue_;
+  std::vector<uint8_t> queue_;   // encoded output; bytes before head_ have been handed out
+  std::size_t head_ = 0;
+  std::vector<int32_t> samples_;   // this block's input, on libsox's scale
+  std::vector<int32_t> produced_;  // what the chain gave for it
   bool drained_ = false;
 };
 

@@ -4,7 +4,7 @@ list(APPEND ARL_CONTROLS_SOURCES
   display/DisplayMath.h display/DisplayMath.cpp
   display/PeakCache.h display/PeakCache.cpp display/PeakKernels.h
   display/WaveSource.h display/WaveSource.cpp
-  display/PeakFile.h display/PeakFile.cpp
+  display/PeakFile.h display/PeakFile.cpp display/PeakSpool.h display/PeakSpool.cpp
   display/Raster.h display/Raster.cpp
   display/ScaleMath.h display/ScaleMath.cpp
   display/WaveDisplay.h display/WaveDisplay.cpp

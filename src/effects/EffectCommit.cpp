@@ -41,6 +41,7 @@ EffectRunInput RunInputOf(const EffectTarget& target, const std::string& inputPa
   in.caret = target.caret;
   in.tempFolder = target.tempFolder;
   in.isPlayingOrRecording = target.isPlayingOrRecording;
+  in.resultObserver = target.resultObserver;
   return in;
 }
 

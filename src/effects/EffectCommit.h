@@ -27,6 +27,7 @@ struct EffectTarget {
   uint32_t caret = 0;
   std::string tempFolder;
   std::function<bool()> isPlayingOrRecording;
+  EffectResultObserver* resultObserver = nullptr;  // watches the result of a plug-in run (optional)
   // Set by the commit once the old workspace is the undo file (the window enables Undo after the
   // job); cleared again when the workspace had to be put back.
   std::atomic<bool> undoReady{false};

@@ -37,6 +37,7 @@ int RunJob(JobKind kind, void* object, const std::string& caption, EffectFlowHos
   request.object = object;
   request.body = [&body, &target](Job& job) { return body(job, target); };
   request.abort = abort;
+  request.ended = [&host] { host.JobEnded(); };
   return RunEffectJob(currentJob, request, caption,
                       [&host](const std::string& c, const EffectJobPollFunction& poll) { host.ShowProgress(c, poll); });
 }

@@ -32,6 +32,9 @@ class EffectFlowHost {
   virtual ArlWindowHandle DialogParent() = 0;
   virtual bool AtMaximumZoom() = 0;
   virtual void ShowProgress(const std::string& caption, const EffectJobPollFunction& poll) = 0;
+  // Called on the worker thread as soon as a job's body has returned, so that the progress
+  // dialog can close without waiting for its next poll.
+  virtual void JobEnded() {}
   // Makes the finished `result` the current file's content on the window's thread: the undo step
   // and rename (177, or 137 with the workspace put back, shown by the window), then the redisplay
   // (peaks; the new whole file when `wasMaximumZoom`, else the zoom kept; the caret at the old

@@ -38,7 +38,10 @@ int RunEffectJob(std::atomic<Job*>& current, const EffectJobRequest& request, co
 
   std::thread worker;
   try {
-    worker = std::thread([&current, j = job.get(), &request] { EffectJobWorker(current, *j, request.body); });
+    worker = std::thread([&current, j = job.get(), &request] {
+      EffectJobWorker(current, *j, request.body);
+      if (request.ended) request.ended();
+    });
   } catch (const std::system_error&) {
     current = nullptr;
     return kEffectThreadFailed;

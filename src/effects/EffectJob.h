@@ -27,6 +27,7 @@ struct EffectJobRequest {
   void* object = nullptr;             // plug-in record or built-in request
   std::function<int(Job&)> body;      // worker-thread body; returns 0 or a message number
   std::function<void()> abort;        // the engine's AbortEffectProcessing, called on Cancel
+  std::function<void()> ended;        // called on the worker once the body has returned (optional)
 };
 
 // Worker-thread entry: 129 and state 4 when the job has no object or was cancelled already;

@@ -63,7 +63,8 @@ namespace {
 // Finish, which leaves nothing behind on failure.
 class RunState {
  public:
-  RunState(const EffectEngineCalls& engine, Job& job) : engine_(engine), job_(job) {}
+  RunState(const EffectEngineCalls& engine, Job& job, EffectResultObserver* observer)
+      : engine_(engine), job_(job), observer_(observer) {}
 
   bool Allocate() {
     in_.reset(new (std::nothrow) uint8_t[kEffectBlockBytes]);
@@ -89,7 +90,7 @@ class RunState {
       if (EffectJobCancelled(job_)) return kCancelled;
       const auto n = static_cast<uint32_t>(std::min<uint64_t>(kEffectBlockBytes, stage - done));
       if (!Read(from + done, n)) return kEffectReadFailed;
-      if (!WriteWaveData(writer_, in_.get(), n)) return kEffectWriteFailed;
+      if (!Write(in_.get(), n)) return kEffectWriteFailed;
       done += n;
       job_.progress = StageProgress(base, share, done, stage);
     }
@@ -114,7 +115,7 @@ class RunState {
       if (message != 0) return message;
       if (out == 0) return 0;
       if (out > kEffectBlockBytes) return kEffectUnknownError;  // more than the buffer holds
-      if (!WriteWaveData(writer_, out_.get(), out)) return kEffectWriteFailed;
+      if (!Write(out_.get(), out)) return kEffectWriteFailed;
       done += in;
       job_.progress = StageProgress(base, share, done, length);
     }
@@ -131,6 +132,10 @@ class RunState {
     return finished;
   }
 
+  void Ended(bool complete) {
+    if (observer_ != nullptr) observer_->ResultEnded(complete);
+  }
+
  private:
   // Only a complete read counts: a short read is damage, never an end of data.
   bool Read(uint64_t offset, uint32_t count) {
@@ -138,8 +143,15 @@ class RunState {
     return ReadWaveData(reader_, static_cast<uint32_t>(offset), count, got, in_.get()) == kWaveOk && got == count;
   }
 
+  bool Write(const uint8_t* data, uint32_t count) {
+    if (!WriteWaveData(writer_, data, count)) return false;
+    if (observer_ != nullptr) observer_->ResultData(data, count);
+    return true;
+  }
+
   const EffectEngineCalls& engine_;
   Job& job_;
+  EffectResultObserver* observer_;
   WaveReader reader_;
   WaveWriteHandle writer_ = nullptr;
   std::unique_ptr<uint8_t[]> in_, out_;
@@ -211,7 +223,7 @@ int RunEffect(const EffectEngineCalls& engine, const EffectRunInput& input, Job&
     return setMessage;
   }
 
-  RunState run(engine, job);
+  RunState run(engine, job, input.resultObserver);
   int code = 0;
   if (!run.Allocate()) {
     code = kEffectNoMemory;
@@ -222,6 +234,7 @@ int RunEffect(const EffectEngineCalls& engine, const EffectRunInput& input, Job&
   }
   const bool finished = run.Finish();
   if (code == 0 && !finished) code = kEffectWriteFailed;
+  run.Ended(code == 0);
   if (code != 0) {
     // A failed or cancelled run leaves no temporary file behind.
     std::remove(temp.c_str());

@@ -34,6 +34,16 @@ struct EffectEngineCalls {
 };
 EffectEngineCalls EngineCallsOf(TEffectLibraryInfoStruct& record);
 
+// Sees a run's result file as it is written (worker thread): every byte of its data chunk in
+// order, then the end of the run.
+class EffectResultObserver {
+ public:
+  virtual ~EffectResultObserver() = default;
+  virtual void ResultData(const uint8_t* data, uint32_t bytes) = 0;
+  // The result file is complete (`complete`), or the run failed or was cancelled.
+  virtual void ResultEnded(bool complete) = 0;
+};
+
 // What a run works on. Positions are sample frames; the selection may be given in either order;
 // start = end = 0 means the whole file.
 struct EffectRunInput {
@@ -44,6 +54,7 @@ struct EffectRunInput {
   uint32_t caret = 0;
   std::string tempFolder;   // where the result file is made ("ARL32" prefix)
   std::function<bool()> isPlayingOrRecording;
+  EffectResultObserver* resultObserver = nullptr;  // optional
 };
 
 ArlWaveFormatEx ToPluginFormat(const WaveFormat& format);

@@ -25,6 +25,13 @@ void StoreLE16(uint8_t* p, uint16_t v) {
 std::FILE* RiffOpen(const std::string& fileName, RiffMode mode) {
   if (fileName.empty()) return nullptr;
   const char* how = mode == RiffMode::Read ? "rb" : mode == RiffMode::ReadWrite ? "r+b" : "w+b";
+  struct stat existing {};
+  if (mode == RiffMode::Create && stat(fileName.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+      existing.st_size == 0) {
+    // An empty file (a reserved temporary name) is written as it is: truncating it would make some
+    // file systems push the whole new content to disk when it is closed.
+    how = "r+b";
+  }
   std::FILE* f = std::fopen(fileName.c_str(), how);
   if (!f) return nullptr;
   struct stat st {};

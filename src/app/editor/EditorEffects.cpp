@@ -11,8 +11,10 @@
 #include "EditorPeaks.h"
 #include "EditorRecord.h"
 #include "EditorWindow.h"
+#include "EffectResultPeaks.h"
 #include "ProgressBarForm.h"
 #include "QtEffectMenuHost.h"
+#include "display/Overview.h"
 #include "display/WaveDisplay.h"
 
 TEditorEffects::TEditorEffects(IEditorWindow& window, TEditorDocuments& documents, TEditorEditing& editing)
@@ -53,7 +55,11 @@ void TEditorEffects::EffectsButtonClick(int button) { menus_->EffectsButtonClick
 void TEditorEffects::SetCleanUpFlow(std::function<void(int kind)> flow) { menus_->runCleanUp = std::move(flow); }
 
 int TEditorEffects::RunPluginEffect(arl::TEffectLibraryInfoStruct& record) {
-  return arl::RunPluginEffectFlow(record, *this, currentJob_);
+  inPluginFlow_ = true;
+  const int code = arl::RunPluginEffectFlow(record, *this, currentJob_);
+  inPluginFlow_ = false;
+  resultPeaks_.reset();
+  return code;
 }
 
 bool TEditorEffects::ReadyForEffect() {
@@ -73,6 +79,11 @@ void TEditorEffects::DescribeCurrentFile(arl::EffectTarget& target) {
     target.caret = record->Display->CaretPositionBySamples();
   }
   target.tempFolder = docs_.WorkFolder();
+  if (inPluginFlow_) {
+    // A plug-in run's result becomes the workspace at once: its peaks are worked out as it is written.
+    resultPeaks_ = std::make_unique<TEffectResultPeaks>(docs_.WorkFolder(), record->Format);
+    target.resultObserver = resultPeaks_.get();
+  }
   // Read on the window's thread; the worker only sees the answer.
   const bool busy = window_.IsPlaying || window_.IsRecording;
   target.isPlayingOrRecording = [busy] { return busy; };
@@ -103,6 +114,7 @@ bool TEditorEffects::AtMaximumZoom() {
 
 void TEditorEffects::ShowProgress(const std::string& caption, const arl::EffectJobPollFunction& poll) {
   TProgressBarForm dialog(window_.Widget());
+  progress_ = &dialog;
   dialog.Run(QString::fromStdString(caption), true, [&poll](bool cancel) {
     const arl::EffectJobPoll p = poll(cancel);
     TProgressBarForm::PollResult r;
@@ -110,6 +122,17 @@ void TEditorEffects::ShowProgress(const std::string& caption, const arl::EffectJ
     r.state = p.state;
     return r;
   });
+  progress_ = nullptr;
+}
+
+void TEditorEffects::JobEnded() {
+  // Worker thread: the dialog is reached on the window's thread, if it is still up then.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (progress_ != nullptr) progress_->PollNow();
+      },
+      Qt::QueuedConnection);
 }
 
 bool TEditorEffects::CommitResult(const std::string& result, bool /*wasMaximumZoom: the service keeps the rule*/) {
@@ -118,7 +141,13 @@ bool TEditorEffects::CommitResult(const std::string& result, bool /*wasMaximumZo
   const uint32_t lo = std::min(record->Display->SelectionStartPos(), record->Display->SelectionEndPos());
   const uint32_t hi = std::max(record->Display->SelectionStartPos(), record->Display->SelectionEndPos());
   const uint32_t caret = lo == hi ? record->Display->CaretPositionBySamples() : hi;
-  if (!editing_.ApplyResult(result, false, 0, 0, caret)) return false;
+  if (TEditorPeaks::PeakOffer offer; resultPeaks_ && resultPeaks_->Take(record->WorkspaceFile, offer)) {
+    offer.alsoShowing = {record->Overview};
+    docs_.Peaks().OfferPeaks(std::move(offer));
+  }
+  const bool applied = editing_.ApplyResult(result, false, 0, 0, caret);
+  docs_.Peaks().WithdrawPeaks();  // not used when the result could not become the workspace
+  if (!applied) return false;
   // The selection the effect was applied to stays selected (within the new length).
   const uint32_t total = record->Display->TotalSamples();
   if (lo != hi && lo < total) record->Display->SetSelection(lo, std::min(hi, total));

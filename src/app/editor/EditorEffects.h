@@ -21,6 +21,8 @@ class QMenu;
 class QtEffectMenuHost;
 class TEditorDocuments;
 class TEditorEditing;
+class TProgressBarForm;
+class TEffectResultPeaks;
 
 class TEditorEffects : public QObject, private arl::EffectFlowHost {
   Q_OBJECT
@@ -68,6 +70,7 @@ class TEditorEffects : public QObject, private arl::EffectFlowHost {
   ArlWindowHandle DialogParent() override;
   bool AtMaximumZoom() override;
   void ShowProgress(const std::string& caption, const arl::EffectJobPollFunction& poll) override;
+  void JobEnded() override;
   bool CommitResult(const std::string& result, bool wasMaximumZoom) override;
   void ShowWorkspaceAgain() override;
   void SetUndoEnabled(bool enabled) override;
@@ -79,4 +82,8 @@ class TEditorEffects : public QObject, private arl::EffectFlowHost {
   std::unique_ptr<QtEffectMenuHost> menuHost_;
   std::unique_ptr<arl::TEffectMenus> menus_;
   std::atomic<arl::Job*> currentJob_{nullptr};
+  // During a plug-in flow: the peaks of its result, worked out while the run writes it.
+  bool inPluginFlow_ = false;
+  TProgressBarForm* progress_ = nullptr;  // the progress dialog while one is up
+  std::unique_ptr<TEffectResultPeaks> resultPeaks_;
 };

@@ -12,6 +12,7 @@
 #include "TempFiles.h"
 #include "display/Overview.h"
 #include "display/PeakFile.h"
+#include "display/WaveSource.h"
 #include "display/WaveDisplay.h"
 
 using arl::TARL32WaveDisplay;
@@ -22,6 +23,7 @@ using arl::editor::Q;
 using arl::editor::S;
 
 TEditorPeaks::~TEditorPeaks() {
+  WithdrawPeaks();
   peakWrites_.Wait();
   housekeeping_.Wait();
 }
@@ -38,22 +40,8 @@ int TEditorPeaks::ReadInfo(TLoadedFilesInfoStruct& record, const std::string& fi
   return 0;
 }
 
-int TEditorPeaks::BuildPeaks(TARL32WaveDisplay* control, const std::string& file, bool cacheAllowed,
-                             const QString& caption, bool open) {
-  if (open) {
-    const int code = control->LoadWaveFile(Q(file));
-    if (code != 0) {
-      ShowDisplayError(code);
-      return code;
-    }
-  }
-  const std::string cache = arl::SwapExtension(S(control->WaveFileName), "vtp");
-  if (cacheAllowed) {
-    peakWrites_.Wait();
-    if (control->LoadPeakFile(Q(cache)) == 0) return 0;
-  }
-  int code = control->StartBuildPeaks();
-  if (code == 0 && control->PeakBuildRunning()) {
+int TEditorPeaks::WaitForPeakJob(TARL32WaveDisplay* control, const QString& caption) {
+  if (control->PeakBuildRunning()) {
     TProgressBarForm dialog(window_.Widget());
     // The dialog closes as soon as the cache is committed, not at its next poll.
     QObject::connect(control, &TARL32WaveDisplay::PeakBuildFinished, &dialog, &TProgressBarForm::PollNow);
@@ -64,7 +52,73 @@ int TEditorPeaks::BuildPeaks(TARL32WaveDisplay* control, const std::string& file
       return r;
     });
   }
-  if (code == 0) code = control->FinishBuildPeaks();
+  return control->FinishBuildPeaks();
+}
+
+void TEditorPeaks::OfferPeaks(PeakOffer offer) {
+  WithdrawPeaks();
+  offer_ = std::move(offer);
+}
+
+void TEditorPeaks::WithdrawPeaks() {
+  if (!offer_) return;
+  std::error_code ec;
+  fs::remove(offer_->peakFile, ec);
+  offer_.reset();
+}
+
+int TEditorPeaks::LoadOfferedPeaks(TARL32WaveDisplay* control, const std::string& file, PeakOffer offer,
+                                   const QString& caption) {
+  std::error_code ec;
+  arl::display::DisplayFormat format;
+  if (offer.frames == 0 || arl::display::ReadDisplayFormat(file, format) != 0 || format.channels != offer.channels ||
+      format.bitsPerSample != offer.bitsPerSample || format.blockAlign != offer.blockAlign ||
+      format.totalFrames != offer.frames) {
+    fs::remove(offer.peakFile, ec);
+    return -1;
+  }
+  // The peak file becomes the file's own cache, with the file's time so that it counts as current
+  // (nothing may still be writing under that name).
+  peakWrites_.Wait();
+  const std::string cache = arl::SwapExtension(file, "vtp");
+  const auto stamp = fs::last_write_time(file, ec);
+  if (!ec) fs::rename(offer.peakFile, cache, ec);
+  if (!ec) fs::last_write_time(cache, stamp, ec);
+  if (ec) {
+    fs::remove(offer.peakFile, ec);
+    fs::remove(cache, ec);
+    return -1;
+  }
+  for (TARL32WaveDisplay* other : offer.alsoShowing)
+    if (other != nullptr && other != control) other->ReleasePeaks();
+  int code = control->StartLoadPeaks(Q(cache));
+  if (code == 0) code = WaitForPeakJob(control, caption);
+  if (code != 0) fs::remove(cache, ec);  // not what the file holds: built afresh instead
+  return code;
+}
+
+int TEditorPeaks::BuildPeaks(TARL32WaveDisplay* control, const std::string& file, bool cacheAllowed,
+                             const QString& caption, bool open) {
+  if (open) {
+    const int code = control->LoadWaveFile(Q(file));
+    if (code != 0) {
+      WithdrawPeaks();
+      ShowDisplayError(code);
+      return code;
+    }
+  }
+  if (offer_ && offer_->waveFile == file && S(control->WaveFileName) == file) {
+    PeakOffer offer = std::move(*offer_);
+    offer_.reset();
+    if (LoadOfferedPeaks(control, file, std::move(offer), caption) == 0) return 0;
+  }
+  const std::string cache = arl::SwapExtension(S(control->WaveFileName), "vtp");
+  if (cacheAllowed) {
+    peakWrites_.Wait();
+    if (control->LoadPeakFile(Q(cache)) == 0) return 0;
+  }
+  int code = control->StartBuildPeaks();
+  if (code == 0) code = WaitForPeakJob(control, caption);
   if (code != 0) {
     ShowDisplayError(code);
     return code;

@@ -6,10 +6,12 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "SerialWorker.h"
 
@@ -24,8 +26,27 @@ class TEditorPeaks {
   explicit TEditorPeaks(IEditorWindow& window) : window_(window) {}
   ~TEditorPeaks();
 
+  // Peaks already worked out for a file that is about to be shown anew (an effect's result):
+  // a peak file of `frames` frames of this layout. `alsoShowing` lists the other controls that
+  // share the peaks shown so far; they let go of them with the display.
+  struct PeakOffer {
+    std::string waveFile;
+    std::string peakFile;
+    uint16_t channels = 0;
+    uint16_t bitsPerSample = 0;
+    uint16_t blockAlign = 0;
+    uint32_t frames = 0;
+    std::vector<arl::TARL32WaveDisplay*> alsoShowing;
+  };
+  // The next BuildPeaks of the offer's file reads the offered peaks instead of building them
+  // (when they still fit the file; otherwise it builds as usual).
+  void OfferPeaks(PeakOffer offer);
+  // Removes an offer not used (and its peak file).
+  void WithdrawPeaks();
+
   // Loads `file` into `control` (when `open`) and builds its peaks under the progress dialog,
-  // from the .vtp cache when `cacheAllowed` and it is current. 0 or the display's code (shown).
+  // from the .vtp cache when `cacheAllowed` and it is current, or from the offer made for it.
+  // 0 or the display's code (shown).
   int BuildPeaks(arl::TARL32WaveDisplay* control, const std::string& file, bool cacheAllowed, const QString& caption,
                  bool open);
   // Rebuilds the record's waveform from its workspace (keeping zoom and first sample when
@@ -51,7 +72,14 @@ class TEditorPeaks {
   void WaitForHousekeeping() { housekeeping_.Wait(); }
 
  private:
+  // Runs the control's peak job (started) under the progress dialog and commits it.
+  int WaitForPeakJob(arl::TARL32WaveDisplay* control, const QString& caption);
+  // Shows the offered peaks: 0, or non-zero when they cannot be used (nothing shown then).
+  int LoadOfferedPeaks(arl::TARL32WaveDisplay* control, const std::string& file, PeakOffer offer,
+                       const QString& caption);
+
   IEditorWindow& window_;
+  std::optional<PeakOffer> offer_;
   // Peak files are written here; waited for before a peak file is read, moved or removed.
   arl::SerialWorker peakWrites_;
   // Deletions of large temporary files and settings writes (synced to disk): nobody waits.

@@ -1,6 +1,8 @@
 #include "PeakFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -16,6 +18,9 @@ namespace arl::display {
 namespace {
 
 constexpr size_t kEntriesPerChunk = kReadBufferBytes / 4;
+// A peak pair in memory is two little-endian 16-bit values, minimum first, exactly as stored.
+constexpr bool kPairsAsStored = std::endian::native == std::endian::little && sizeof(PeakPair) == 4 &&
+                                offsetof(PeakPair, min) == 0 && offsetof(PeakPair, max) == 2;
 
 uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t GetU32(const uint8_t* p) {
@@ -121,6 +126,14 @@ int ReadPeakFile(const std::string& fileName, uint16_t expectedChannels, uint32_
           PeakList& entries = cache.channels[c];
           for (size_t i = 0; i < blocks; i += kEntriesPerChunk) {
             const size_t n = std::min<size_t>(kEntriesPerChunk, blocks - i);
+            if constexpr (kPairsAsStored) {
+              // The entries in memory are laid out as in the file: read straight into them.
+              if (std::fread(entries.data() + i, 1, 4 * n, f) != 4 * n) {
+                code = kDisplayPeakReadFailed;
+                break;
+              }
+              continue;
+            }
             if (std::fread(chunk.data(), 1, 4 * n, f) != 4 * n) {
               code = kDisplayPeakReadFailed;
               break;

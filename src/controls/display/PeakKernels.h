@@ -182,4 +182,30 @@ inline bool Available() {
 }  // namespace avx2
 #endif
 
+// Whole blocks of tightly packed frames, one after another.
+template <typename T, int C>
+void FullBlocks(const uint8_t* data, size_t count, PeakPair* out0, PeakPair* out1) {
+  constexpr size_t kBytes = 32 * C * sizeof(T);
+  PeakPair o[2];
+  for (size_t b = 0; b < count; ++b) {
+    BlockMinMax<T, C>(data + b * kBytes, o);
+    out0[b] = o[0];
+    if constexpr (C == 2) out1[b] = o[1];
+  }
+}
+
+// `count` whole blocks at `data` into the channel lists (out1 unused for one channel).
+using FullBlocksFn = void (*)(const uint8_t* data, size_t count, PeakPair* out0, PeakPair* out1);
+
+// The fastest routine for whole blocks of a layout (8 or 16 bits, 1 or 2 channels); null when
+// the frames carry padding and must be read one at a time.
+inline FullBlocksFn PickFullBlocks(uint16_t bitsPerSample, uint16_t channels, uint16_t blockAlign) {
+  if (blockAlign != channels * (bitsPerSample / 8)) return nullptr;
+#if defined(ARL_DISPLAY_HAVE_AVX2_PATH) && !defined(ARL_DISPLAY_NO_AVX2)
+  if (bitsPerSample == 16 && channels == 2 && avx2::Available()) return &avx2::StereoBlocks16;
+#endif
+  if (bitsPerSample == 16) return channels == 1 ? &FullBlocks<int16_t, 1> : &FullBlocks<int16_t, 2>;
+  return channels == 1 ? &FullBlocks<uint8_t, 1> : &FullBlocks<uint8_t, 2>;
+}
+
 }  // namespace arl::display::kernels

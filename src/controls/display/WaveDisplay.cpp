@@ -76,6 +76,7 @@ struct TARL32WaveDisplay::BuildJob {
   PeakCache cache;
   DisplayFormat format;
   std::string fileName;
+  std::string peakFile;  // read instead of building when set
 };
 
 // ---- Construction ---------------------------------------------------------------------------
@@ -260,7 +261,19 @@ void TARL32WaveDisplay::StopWorker() {
   job_.reset();
 }
 
-int TARL32WaveDisplay::StartBuildPeaks() {
+int TARL32WaveDisplay::StartBuildPeaks() { return StartPeakJob(std::string()); }
+
+int TARL32WaveDisplay::StartLoadPeaks(const QString& peakFile) {
+  if (peakFile.isEmpty()) return Fail(kDisplayPeakNoName);
+  return StartPeakJob(ToLocal(peakFile));
+}
+
+void TARL32WaveDisplay::ReleasePeaks() {
+  StopWorker();
+  cache_ = NoPeaks();
+}
+
+int TARL32WaveDisplay::StartPeakJob(const std::string& peakFile) {
   StopWorker();
   state_ = DisplayState::Building;
   if (WaveFileName.isEmpty() || width() <= 0 || height() <= 0) return 0;
@@ -282,10 +295,19 @@ int TARL32WaveDisplay::StartBuildPeaks() {
   job_ = std::make_unique<BuildJob>();
   job_->format = format;
   job_->fileName = ToLocal(WaveFileName);
+  job_->peakFile = peakFile;
   job_->running = true;
+  if (!peakFile.empty()) cache_ = NoPeaks();  // the old peaks go before the new ones come
   BuildJob* job = job_.get();
   worker_ = std::thread([job, this] {
-    job->code = BuildPeakCache(job->fileName, job->format, job->cache, job->control);
+    if (job->peakFile.empty()) {
+      job->code = BuildPeakCache(job->fileName, job->format, job->cache, job->control);
+    } else {
+      job->code = CheckPeakFileTime(job->peakFile, job->fileName);
+      if (job->code == 0)
+        job->code = ReadPeakFile(job->peakFile, job->format.channels, BlockCount(job->format.totalFrames), job->cache);
+      job->control.progress = 100;
+    }
     job->running.store(false, std::memory_order_release);
     // Posting is thread-safe; a display being destroyed joins this thread first.
     QCoreApplication::postEvent(this, new QEvent(kPeakBuildDoneEvent));

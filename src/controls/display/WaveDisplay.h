@@ -96,6 +96,13 @@ class TARL32WaveDisplay : public QWidget {
   // Progress/Running are polled, FinishBuildPeaks (called by the completion event or by the
   // caller) commits the cache on this thread and returns the build's code.
   int StartBuildPeaks();
+  // The same with the peaks read by the worker from `peakFile`, made for the file the control
+  // shows after that file was rewritten (its header is read again). The peaks shown so far are
+  // let go at once, so that old and new never take memory together. The peak file must not be
+  // older than the WAV file; FinishBuildPeaks returns the reading's code (0 or 118..121).
+  int StartLoadPeaks(const QString& peakFile);
+  // Lets go of the peaks (the drawing stays as it is) until the next build, load or share.
+  void ReleasePeaks();
   bool PeakBuildRunning() const;
   int PeakBuildProgress() const;
   int FinishBuildPeaks();
@@ -145,6 +152,7 @@ class TARL32WaveDisplay : public QWidget {
   struct BuildJob;
 
   int Fail(int code);
+  int StartPeakJob(const std::string& peakFile);
   void PlaceCaret(uint32_t frame, bool notify, bool scroll);
   void ScrollTo(uint32_t left);
   void DrawEmptyView(QImage& image);

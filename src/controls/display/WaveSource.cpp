@@ -130,33 +130,6 @@ inline int SampleAt(const uint8_t* p, uint32_t bytesPerSample) {
   return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
 }
 
-// Whole blocks of tightly packed frames, one after another.
-template <typename T, int C>
-void FullBlocks(const uint8_t* data, size_t count, PeakPair* out0, PeakPair* out1) {
-  constexpr size_t kBytes = 32 * C * sizeof(T);
-  PeakPair o[2];
-  for (size_t b = 0; b < count; ++b) {
-    kernels::BlockMinMax<T, C>(data + b * kBytes, o);
-    out0[b] = o[0];
-    if constexpr (C == 2) out1[b] = o[1];
-  }
-}
-
-using FullBlocksFn = void (*)(const uint8_t*, size_t, PeakPair*, PeakPair*);
-
-FullBlocksFn PickFullBlocks(const DisplayFormat& f) {
-  if (f.blockAlign != f.channels * f.BytesPerSample()) return nullptr;
-#if defined(ARL_DISPLAY_HAVE_AVX2_PATH) && !defined(ARL_DISPLAY_NO_AVX2)
-  if (f.bitsPerSample == 16 && f.channels == 2 && kernels::avx2::Available()) return &kernels::avx2::StereoBlocks16;
-#endif
-  if (f.bitsPerSample == 16) return f.channels == 1 ? &FullBlocks<int16_t, 1> : &FullBlocks<int16_t, 2>;
-  return f.channels == 1 ? &FullBlocks<uint8_t, 1> : &FullBlocks<uint8_t, 2>;
-}
-
-}  // namespace
-
-namespace {
-
 // Frames [firstBlock × 32, min(lastBlock × 32, total)) into entries firstBlock.. of a cache
 // already sized. `walked` counts the bytes read by every segment; progress follows it.
 int BuildSegment(const std::string& fileName, const DisplayFormat& format, uint32_t firstBlock, uint32_t lastBlock,
@@ -168,7 +141,7 @@ int BuildSegment(const std::string& fileName, const DisplayFormat& format, uint3
   const auto lastFrame = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{lastBlock} * kBlockFrames, format.totalFrames));
   FrameReader reader;
   int code = reader.Open(fileName, format, firstFrame, lastFrame);
-  const FullBlocksFn full = PickFullBlocks(format);
+  const kernels::FullBlocksFn full = kernels::PickFullBlocks(format.bitsPerSample, format.channels, format.blockAlign);
   PeakPair running[2];
   uint32_t inBlock = 0;
   size_t block = firstBlock;

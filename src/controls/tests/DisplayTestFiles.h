@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ inline void WriteWav(const std::string& path, uint32_t rate, uint16_t bits, uint
   out.insert(out.end(), data.begin(), data.end());
   if (data.size() & 1) out.push_back(0);
   arltest::WriteBytes(path, out);
+}
+
+// `n` bytes of noise, the same for the same seed.
+inline std::vector<uint8_t> RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> out(n);
+  for (auto& b : out) b = static_cast<uint8_t>(rng());
+  return out;
 }
 
 // Interleaved 16-bit samples as little-endian bytes.

@@ -14,6 +14,7 @@
 
 using namespace arl::display;
 using displaytest::Pcm16;
+using displaytest::RandomBytes;
 using displaytest::WriteWav;
 
 namespace {
@@ -39,12 +40,6 @@ PeakCache Reference(const std::vector<uint8_t>& data, uint16_t bits, uint16_t ch
   return c;
 }
 
-std::vector<uint8_t> RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> out(n);
-  for (auto& b : out) b = static_cast<uint8_t>(rng());
-  return out;
-}
 
 }  // namespace
 

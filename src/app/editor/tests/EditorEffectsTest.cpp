@@ -27,11 +27,16 @@
 #include "Prompt.h"
 #include "SettingsStore.h"
 #include "SharedLibrary.h"
+#include "TempFiles.h"
 #include "../../tests/EditorWindows.h"
 #include "../../tests/ShellTestApp.h"
 #include "TestSupport.h"
 #include "WaveFile.h"
+#include "display/DisplayMath.h"
+#include "display/Overview.h"
+#include "display/PeakFile.h"
 #include "display/WaveDisplay.h"
+#include "display/WaveSource.h"
 
 namespace fs = std::filesystem;
 
@@ -182,6 +187,42 @@ TEST_F(EditorEffectsTest, AmplifyFromTheMenuThenOneUndoRestoresTheFile) {
   form_->Item("EditUndoMenu")->trigger();
   QApplication::processEvents();
   EXPECT_EQ(ReadMono(Record().WorkspaceFile), original_);
+}
+
+// The peaks shown after an effect that makes the file longer are those of the new workspace, in
+// the waveform and the overview, and are kept as its current peak cache.
+TEST_F(EditorEffectsTest, EchoShowsThePeaksOfTheLongerResult) {
+  Open(ARL_PLUGIN_BIN_DIR, 30011);
+  QAction* echo = EffectItem(QStringLiteral("&Echo..."));
+  ASSERT_NE(echo, nullptr);
+  bool dialogSeen = false;
+  AnswerDialog(QStringLiteral("EffectDialog"), true, dialogSeen);
+  const std::set<std::string> before = Names(dir_.path() / "work");
+  echo->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(dialogSeen);
+  EXPECT_TRUE(Shown().empty());
+
+  const std::string ws = Record().WorkspaceFile;
+  arl::display::DisplayFormat format;
+  ASSERT_EQ(arl::display::ReadDisplayFormat(ws, format), 0);
+  ASSERT_GT(format.totalFrames, original_.size());  // the echo's tail
+  EXPECT_EQ(Record().Display->TotalSamples(), format.totalFrames);
+  arl::display::PeakCache rebuilt;
+  arl::display::PeakBuildControl control;
+  ASSERT_EQ(arl::display::BuildPeakCache(ws, format, rebuilt, control), 0);
+  const arl::display::PeakCache& shown = Record().Display->PeakCacheData();
+  ASSERT_EQ(shown.channels.size(), 1u);
+  EXPECT_TRUE(shown.channels[0] == rebuilt.channels[0]);
+  EXPECT_EQ(&Record().Overview->PeakCacheData(), &shown);  // the overview shares them
+
+  form_->Documents()->WaitForPeakFiles();
+  const std::string vtp = arl::SwapExtension(ws, "vtp");
+  EXPECT_EQ(arl::display::CheckPeakFileTime(vtp, ws), 0);
+  arl::display::PeakCache saved;
+  ASSERT_EQ(arl::display::ReadPeakFile(vtp, 1, arl::display::BlockCount(format.totalFrames), saved), 0);
+  EXPECT_TRUE(saved.channels[0] == rebuilt.channels[0]);
+  EXPECT_EQ(Names(dir_.path() / "work"), before);  // nothing left behind
 }
 
 TEST_F(EditorEffectsTest, QuickButtonOpensItsEffectAndItsCancelChangesNothing) {
