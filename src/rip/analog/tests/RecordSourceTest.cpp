@@ -80,8 +80,8 @@ TEST_F(RecordSourceTest, MonitorOfTheCdSinkIsTheCdLineUnmutedForTheRipAndRestore
 }
 
 TEST_F(RecordSourceTest, SetUpFollowsCdSourceOrALineNamedCd) {
-  // A drive wired to an input of its own: that line is the CD line, whatever "CD Source" says
-  // does not matter while the setting is empty.
+  // A drive wired to an input of its own: the line named "CD" is the CD line. An index in
+  // "CD Source" wins over it and leaves the mute of the CD line alone.
   ASSERT_GE(audiotest::LoadModule("module-null-sink", {"sink_name=cdsink", "sink_properties=device.description=cdsink"}), 0);
   ASSERT_GE(audiotest::LoadModule("module-remap-source", {"source_name=cdline", "master=cdsink.monitor",
                                                           "source_properties=device.description=CD"}),
@@ -129,6 +129,23 @@ TEST_F(RecordSourceTest, ChoosingInTheDialogIsRememberedAndTheMixerIsFollowed) {
   EXPECT_EQ(source.Current(), Line(source, "Monitor of arl_null"));
   EXPECT_TRUE(source.MixerChanged(re::kRecordVolumeId, -1).moveSlider);
   EXPECT_FALSE(source.MixerChanged(re::kPlaybackVolumeId, -1).moveSlider);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RecordSourceTest, WithoutAnyCdLineTheUserChoosesTheSource) {
+  Pactl({"unload-module", "module-null-sink"});  // no sink, so no monitor either
+  RecordSource source;
+  const RecordSource::SetUpResult result = source.SetUp();
+  ASSERT_EQ(result.code, 0);
+  EXPECT_TRUE(result.chooseSource);
+  EXPECT_EQ(source.CdSource(), -1);
+  EXPECT_EQ(re::VTGetCDAudioIndex(), -1);
+  EXPECT_EQ(source.Current(), source.Prior());
+  ASSERT_EQ(source.Choose(0), 0);
+  EXPECT_EQ(arl::SettingsStore(arl::kGroupConfiguration).ReadString(kCdSourceSetting, ""), "0");
 }
 
 }  // namespace
