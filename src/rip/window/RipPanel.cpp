@@ -18,6 +18,7 @@
 
 #include "CdDrives.h"
 #include "ErrorMessage.h"
+#include "Mixer.h"
 #include "SettingsStore.h"
 #include "TempFiles.h"
 #include "WindowMessages.h"
@@ -62,6 +63,9 @@ TCDRipPanel::~TCDRipPanel() {
   job_.reset();
   retired_.clear();
   StopAudition();
+  analogSession_.reset();
+  // The ripping mixer posts to this panel: it stops watching before the panel goes.
+  if (recordSource_.IsSetUp()) arl::rerezari::ReleaseMixer();
   engine_.Cleanup();
 }
 

@@ -37,7 +37,8 @@ struct ScriptedHost : AnalogRipHost {
     ++auditionReviews;
     return review;
   }
-  void EditRippedFile(const std::string&, const std::string&) override {}
+  void EditRippedFile(const std::string& path, const std::string& name) override { edited = {path, name}; }
+  std::pair<std::string, std::string> edited;
   void ShowCalibrationNotFound() override { ++notFound; }
   void ShowNeedToCalibrate() override { ++needToCalibrate; }
   void ShowCalibrateForm() override {

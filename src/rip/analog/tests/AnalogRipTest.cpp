@@ -5,6 +5,7 @@
 
 #include "AnalogLevel.h"
 #include "AnalogRipFixture.h"
+#include "Prompt.h"
 #include "CalibrationStore.h"
 
 using namespace analogtest;
@@ -174,6 +175,11 @@ TEST_F(AnalogRipTestBase, PausingDoesNotShortenTheRecording) {
       paused = true;
       EXPECT_EQ(session_->View().stopCaption, "&Continue");
       EXPECT_TRUE(session_->View().auditionEnabled);
+      session_->Audition();  // what is recorded so far plays while paused
+      EXPECT_EQ(session_->View().auditionCaption, "&Audition Stop");
+    } else if (paused && !resumed && ms >= 2500 && session_->View().auditionCaption == "&Audition Stop") {
+      session_->Audition();
+      EXPECT_EQ(session_->View().auditionCaption, "&Audition");
     } else if (paused && !resumed && ms >= 3500) {
       session_->StopOrContinue();
       resumed = true;
@@ -208,4 +214,47 @@ TEST_F(AnalogRipTestBase, ExitWhileRecordingGivesCancelledAndLaterTracksStartAtO
   EXPECT_EQ(host_.closes, 1);
   EXPECT_FALSE(session_->Recording());
   EXPECT_EQ(session_->Closing(), kRipCancelled);
+}
+
+TEST_F(AnalogRipTestBase, ClippedTrackOfTheBurnListGoesToTheEditorWithEditRippedInfo) {
+  arltest::ImagePlan plan;
+  plan.peak = 40000.0;
+  plan.tracks = {{true, 2 * 75, "", ""}};
+  OpenDisc(plan);
+  TrackToRip track = Track(0, 2);
+  track.kind = RipKind::ToBurnList;
+  session_->Begin(track);
+  session_->Shown();
+  session_->SliderMovedByHand(PositionFromLevel(255));
+  host_.review = Review::EditRippedInfo;
+  session_->StartRipping();
+  Drive();
+  EXPECT_EQ(host_.auditionReviews, 1);
+  EXPECT_EQ(host_.clippingReviews, 0);
+  EXPECT_EQ(host_.edited.first, track.path);
+  EXPECT_EQ(host_.edited.second, "rip0.wav");  // the file name without its folder
+  EXPECT_EQ(host_.closes, 1);
+  EXPECT_FALSE(session_->Continue());
+  EXPECT_EQ(session_->Closing(), kRipLeft);
+  EXPECT_TRUE(std::filesystem::exists(track.path));
+}
+
+TEST_F(AnalogRipTestBase, RefusedRecordingStartShowsItsMessageAndLeavesTheDialogReady) {
+  arltest::ImagePlan plan;
+  plan.tracks = {{true, 2 * 75, "", ""}};
+  OpenDisc(plan);
+  arl::ScriptedPrompts prompts;
+  TrackToRip track = Track(0, 2);
+  track.path = dir_.file("missing/folder/rip.wav");
+  session_->Begin(track);
+  session_->Shown();
+  session_->StartRipping();
+  EXPECT_EQ(prompts.numbers(), std::vector<int>{116});
+  EXPECT_EQ(session_->Result(), kRipLeft);
+  EXPECT_FALSE(session_->Recording());
+  EXPECT_FALSE(session_->View().timerRunning);
+  EXPECT_TRUE(session_->View().startEnabled);
+  EXPECT_TRUE(session_->View().calibrateEnabled);
+  EXPECT_FALSE(session_->View().stopEnabled);
+  EXPECT_EQ(session_->Closing(), kRipLeft);
 }
