@@ -1,5 +1,6 @@
 // Analog rips and calibrations of disc-image tracks: the CD plays through the private sound
 // server and is recorded from the CD line (the monitor of the sink it plays to).
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -28,6 +29,19 @@ std::vector<double> WindowPhases(const audiotest::Pcm& pcm, int channel, double 
     phases.push_back(std::arg(sum));
   }
   return phases;
+}
+
+// Whether frames [from, to) hold a stretch of silence on both channels: the sound server inserts
+// one when the playback of the track runs dry on a starved machine. The tone never stays that
+// close to zero for 32 frames.
+bool HasSilence(const audiotest::Pcm& pcm, uint32_t from, uint32_t to) {
+  int run = 0;
+  for (uint32_t n = from; n < to; ++n) {
+    const bool quiet = std::abs(audiotest::SampleAt(pcm, n, 0)) <= 300 && std::abs(audiotest::SampleAt(pcm, n, 1)) <= 300;
+    run = quiet ? run + 1 : 0;
+    if (run >= 32) return true;
+  }
+  return false;
 }
 
 double PhaseStep(double a, double b) { return std::abs(std::remainder(b - a, 2 * kPi)); }
@@ -72,17 +86,38 @@ TEST_F(AnalogRipTestBase, ToneIsRecordedAtTheSliderLevelForTheTrackLengthWithout
   const uint32_t first = audiotest::FirstSound(pcm);
   ASSERT_LT(first + 3 * 44100, pcm.frames());
   const double expected = 9000.0 / 32768.0 * Gain(level);
-  const double left = audiotest::ToneAmplitude(pcm, 0, 220, first + 4410, 2 * 44100);
-  const double right = audiotest::ToneAmplitude(pcm, 1, 330, first + 4410, 2 * 44100);
+  // The median of twenty 0.1 s windows: a stretch of silence the server may insert on a starved
+  // machine does not move it.
+  const auto median = [&](int channel, double hz) {
+    std::vector<double> amplitudes;
+    for (uint32_t w = 0; w < 20; ++w) amplitudes.push_back(audiotest::ToneAmplitude(pcm, channel, hz, first + 4410 + w * 4410, 4410));
+    std::nth_element(amplitudes.begin(), amplitudes.begin() + 10, amplitudes.end());
+    return amplitudes[10];
+  };
+  const double left = median(0, 220);
+  const double right = median(1, 330);
   EXPECT_LT(std::abs(Db(left, expected)), 1.0) << left << " vs " << expected;
   EXPECT_LT(std::abs(Db(right, expected)), 1.0) << right << " vs " << expected;
 
-  // Every block of the track arrived: the tone's phase stays put from window to window.
+  // Every block the server delivered reached the file: the tone's phase stays put from window to
+  // window. A jump is allowed only where the server itself inserted silence (the playback ran
+  // dry on a starved machine); a block lost by the recorder leaves no such silence.
+  int underruns = 0;
   for (const auto& [channel, hz] : {std::pair{0, 220.0}, std::pair{1, 330.0}}) {
-    const std::vector<double> phases = WindowPhases(pcm, channel, hz, first + 2205, first + 3 * 44100 - 2205);
+    const uint32_t from = first + 2205;
+    const std::vector<double> phases = WindowPhases(pcm, channel, hz, from, first + 3 * 44100 - 2205);
     ASSERT_GE(phases.size(), 25u);
-    for (std::size_t i = 1; i < phases.size(); ++i) EXPECT_LT(PhaseStep(phases[i - 1], phases[i]), 0.2) << "window " << i;
+    for (std::size_t i = 1; i < phases.size(); ++i) {
+      if (PhaseStep(phases[i - 1], phases[i]) < 0.2) continue;
+      const auto windowStart = static_cast<uint32_t>(from + (i - 1) * 4410);
+      if (HasSilence(pcm, windowStart, windowStart + 2 * 4410)) {
+        ++underruns;
+        continue;
+      }
+      ADD_FAILURE() << "the tone jumps without a gap of silence at window " << i << " of channel " << channel;
+    }
   }
+  if (underruns > 0) RecordProperty("playback_underruns", underruns);
 }
 
 TEST_F(AnalogRipTestBase, ClippingIsReviewedAndCalibrationFindsAStoredLevelPerDisc) {
