@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -118,7 +119,8 @@ TEST_F(AnalogRipWindowTest, TwoTracksAreRecordedFromTheCdLineAndTheSourceIsPutBa
   arltest::ImagePlan plan;
   plan.tracks = {{true, 2 * 75, "", ""}, {true, 2 * 75, "", ""}};
   Open(plan);
-  EXPECT_TRUE(panel_->RecSourceComboBox->isVisible() || !panel_->isVisible());
+  EXPECT_FALSE(panel_->RecSourceComboBox->isHidden());
+  EXPECT_FALSE(panel_->RecordingSourceLabel->isHidden());
   EXPECT_EQ(panel_->RecSourceComboBox->currentText().toStdString(), "Monitor of arl_null");
   EXPECT_FALSE(Muted("arl_null.monitor"));  // unmuted for the rip
   DialogDriver driver;
