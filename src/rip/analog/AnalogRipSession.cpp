@@ -107,6 +107,7 @@ void AnalogRipSession::SliderMovedByHand(int position) {
 void AnalogRipSession::MixerLevelChanged() { ShowSliderFromMixer(); }
 
 void AnalogRipSession::StartRipping() {
+  if (recording_) return;  // already playing and recording
   StopMediaAudition();
   view_.auditionCaption = "&Audition";
   view_.clippingLight = false;

@@ -149,11 +149,16 @@ int TAnalogRippingProgressFrm::Run(const arl::analog::TrackToRip& track) {
   session_.SetHost(this);
   closing_ = false;
   session_.Begin(track);
-  ShowView();
-  QTimer::singleShot(0, this, [this] {
+  if (!track.first) {
+    // A later track of the run starts at once, before the dialog takes any click.
     if (session_.Shown()) session_.StartRipping();
-    ShowView();
-  });
+  } else {
+    QTimer::singleShot(0, this, [this] {
+      session_.Shown();
+      ShowView();
+    });
+  }
+  ShowView();
   exec();
   return session_.Result();
 }
