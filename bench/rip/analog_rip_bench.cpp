@@ -21,10 +21,12 @@
 
 #include "AnalogRipSession.h"
 #include "AudioEngine.h"
+#include "AudioTestSupport.h"
 #include "CdDrives.h"
 #include "CdImage.h"
 #include "DriveCdPlayback.h"
 #include "Mixer.h"
+#include "PrivateSoundServer.h"
 #include "RecordSource.h"
 #include "Ripping.h"
 #include "SettingsStore.h"
@@ -43,15 +45,6 @@ double CpuSeconds(int who) {
   getrusage(who, &u);
   return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-pid_t Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
 }
 
 void PutU32(uint8_t* at, uint32_t v) {
@@ -137,16 +130,14 @@ bool PeerRip(const std::string& folder, const std::vector<uint8_t>& pcm, double 
   const double cpu0 = CpuSeconds(RUSAGE_CHILDREN);
   const char* sink = std::getenv("ARL_PULSE_SINK");
   const std::string monitor = std::string(sink != nullptr ? sink : "arl_null") + ".monitor";
-  const pid_t record = Spawn({"parecord", "--device=" + monitor, "--rate=44100", "--channels=2",
+  const pid_t record = audiotest::Spawn({"parecord", "--device=" + monitor, "--rate=44100", "--channels=2",
                               "--format=s16le", "--file-format=wav", out});
-  const pid_t play = Spawn({"paplay", track});
+  const pid_t play = audiotest::Spawn({"paplay", track});
   if (record < 0 || play < 0) return false;
   const auto t0 = Clock::now();
   while (Seconds(t0) < wall) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  kill(record, SIGTERM);
-  waitpid(record, nullptr, 0);
-  kill(play, SIGTERM);
-  waitpid(play, nullptr, 0);
+  audiotest::Reap(record);
+  audiotest::Reap(play);
   cpu = CpuSeconds(RUSAGE_CHILDREN) - cpu0;
   std::filesystem::remove(track);
   std::filesystem::remove(out);
@@ -156,15 +147,8 @@ bool PeerRip(const std::string& folder, const std::vector<uint8_t>& pcm, double 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("PULSE_SERVER") == nullptr && std::getenv("ARL_PULSE_WRAPPED") == nullptr) {
-    setenv("ARL_PULSE_WRAPPED", "1", 1);
-    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    const std::string wrapper = std::filesystem::path(ARL_SOURCE_DIR) / "scripts/with-pulse.sh";
-    std::vector<char*> args = {const_cast<char*>(wrapper.c_str()), const_cast<char*>(self.c_str())};
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execv(wrapper.c_str(), args.data());
-    std::printf("analog rip: cannot start a sound server\n");
+  if (!arlbench::RunAgainstPrivateServer(argc, argv, ARL_SOURCE_DIR) || std::getenv("PULSE_SERVER") == nullptr) {
+    std::printf("analog rip: no sound server\n");
     return 1;
   }
   std::string pattern = (std::filesystem::temp_directory_path() / "arl-analog-bench.XXXXXX").string();

@@ -33,15 +33,8 @@ namespace {
 
 [[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new arltest::QtAppEnvironment);
 
-std::string Pactl(const std::vector<std::string>& args) {
-  std::vector<std::string> full = {"pactl"};
-  full.insert(full.end(), args.begin(), args.end());
-  std::string out;
-  audiotest::Run(full, &out);
-  return out;
-}
-
-bool Muted(const std::string& source) { return Pactl({"get-source-mute", source}).find("yes") != std::string::npos; }
+using audiotest::Pactl;
+bool Muted(const std::string& source) { return audiotest::SourceMuted(source); }
 
 // Answers the analog dialogs as they come up.
 struct DialogDriver {

@@ -7,38 +7,22 @@
 #include <QVBoxLayout>
 
 #include "AnalogTexts.h"
+#include "FormButtons.h"
 
 using arl::analog::Review;
-
-namespace {
-
-QLabel* Text(const char* text, QWidget* parent) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setWordWrap(true);
-  return label;
-}
-
-QPushButton* Button(const char* caption, const char* name, QWidget* parent, QHBoxLayout* row) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  row->addWidget(b);
-  return b;
-}
-
-}  // namespace
 
 TclippingDetectedForm::TclippingDetectedForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("clippingDetectedForm"));
   setWindowTitle(QStringLiteral("Clipping Detected"));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Text(arl::analog::kClippingDetectedText1, this));
-  layout->addWidget(Text(arl::analog::kClippingDetectedText2, this));
+  layout->addWidget(arl::analog::WrappedText(arl::analog::kClippingDetectedText1, this));
+  layout->addWidget(arl::analog::WrappedText(arl::analog::kClippingDetectedText2, this));
   auto* row = new QHBoxLayout;
   layout->addLayout(row);
-  DiscardButton = Button("&Discard", "DiscardButton", this, row);
-  EditButton = Button("&Edit", "EditButton", this, row);
-  WhatIsClippingButton = Button("&What is Clipping ?", "WhatIsClippingButton", this, row);
+  DiscardButton = arl::analog::NamedButton("&Discard", "DiscardButton", this, row);
+  EditButton = arl::analog::NamedButton("&Edit", "EditButton", this, row);
+  WhatIsClippingButton = arl::analog::NamedButton("&What is Clipping ?", "WhatIsClippingButton", this, row);
   connect(DiscardButton, &QPushButton::clicked, this, [this] {
     answer_ = Review::Discard;
     accept();
@@ -61,14 +45,14 @@ TAuditionForm::TAuditionForm(std::function<void()> audition, QWidget* parent) : 
   setWindowTitle(QStringLiteral("Veltrane Audition"));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Text(arl::analog::kAuditionText1, this));
-  layout->addWidget(Text(arl::analog::kAuditionText2, this));
+  layout->addWidget(arl::analog::WrappedText(arl::analog::kAuditionText1, this));
+  layout->addWidget(arl::analog::WrappedText(arl::analog::kAuditionText2, this));
   auto* row = new QHBoxLayout;
   layout->addLayout(row);
-  AuditionButton = Button("&Audition", "AuditionButton", this, row);
-  DiscardButton = Button("&Discard", "DiscardButton", this, row);
-  EditRippedInfoButton = Button("&Edit Ripped Info", "EditRippedInfoButton", this, row);
-  AddInBurnListButton = Button("Add in Burn List", "AddInBurnListButton", this, row);
+  AuditionButton = arl::analog::NamedButton("&Audition", "AuditionButton", this, row);
+  DiscardButton = arl::analog::NamedButton("&Discard", "DiscardButton", this, row);
+  EditRippedInfoButton = arl::analog::NamedButton("&Edit Ripped Info", "EditRippedInfoButton", this, row);
+  AddInBurnListButton = arl::analog::NamedButton("Add in Burn List", "AddInBurnListButton", this, row);
   connect(AuditionButton, &QPushButton::clicked, this, [audition = std::move(audition)] {
     if (audition) audition();
   });
@@ -92,7 +76,7 @@ TwhatIsClippingDialog::TwhatIsClippingDialog(QWidget* parent) : QDialog(parent) 
   setObjectName(QStringLiteral("whatIsClippingDialog"));
   setWindowTitle(QStringLiteral("What is Clipping ?"));
   auto* layout = new QVBoxLayout(this);
-  for (const std::string& paragraph : arl::analog::ClippingExplanation()) layout->addWidget(Text(paragraph.c_str(), this));
+  for (const std::string& paragraph : arl::analog::ClippingExplanation()) layout->addWidget(arl::analog::WrappedText(paragraph.c_str(), this));
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   layout->addWidget(ok, 0, Qt::AlignRight);

@@ -9,21 +9,18 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "widgets/ARL32VerticalLEDs.h"
 #include "AnalogLevel.h"
 #include "AnalogReviewForms.h"
 #include "CalibrationForms.h"
+#include "FormButtons.h"
 
 using arl::analog::AnalogRipSession;
 using arl::analog::Review;
 
 namespace {
-
-QPushButton* Button(const char* caption, const char* name, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
 
 TARL32VerticalLEDs* Leds(const char* name, QWidget* parent) {
   auto* leds = new TARL32VerticalLEDs(parent);
@@ -70,13 +67,13 @@ TAnalogRippingProgressFrm::TAnalogRippingProgressFrm(AnalogRipSession& session, 
   right->addWidget(RippingProgressBar);
   auto* grid = new QGridLayout;
   right->addLayout(grid);
-  StartButton = Button("&Start Ripping", "StartButton", this);
-  CalibrateButton = Button("&Calibrate", "CalibrateButton", this);
-  StopButton = Button("S&top", "StopButton", this);
-  AuditionButton = Button("&Audition", "AuditionButton", this);
-  ExitButton = Button("E&xit", "ExitButton", this);
-  HelpButton = Button("&Help", "HelpButton", this);
-  WhatIsClippingButton = Button("&What is Clipping ?", "WhatIsClippingButton", this);
+  StartButton = arl::analog::NamedButton("&Start Ripping", "StartButton", this);
+  CalibrateButton = arl::analog::NamedButton("&Calibrate", "CalibrateButton", this);
+  StopButton = arl::analog::NamedButton("S&top", "StopButton", this);
+  AuditionButton = arl::analog::NamedButton("&Audition", "AuditionButton", this);
+  ExitButton = arl::analog::NamedButton("E&xit", "ExitButton", this);
+  HelpButton = arl::analog::NamedButton("&Help", "HelpButton", this);
+  WhatIsClippingButton = arl::analog::NamedButton("&What is Clipping ?", "WhatIsClippingButton", this);
   grid->addWidget(StartButton, 0, 0);
   grid->addWidget(CalibrateButton, 0, 1);
   grid->addWidget(StopButton, 1, 0);
@@ -192,25 +189,20 @@ void TAnalogRippingProgressFrm::EditRippedFile(const std::string& path, const st
   if (editFile_) editFile_(path, documentName);
 }
 
-void TAnalogRippingProgressFrm::ShowCalibrationNotFound() {
-  QTimer::singleShot(0, this, [this] {
-    TCalibrationNotFoundFrm box(this);
-    if (box.Ask()) {
-      QTimer::singleShot(0, this, [this] { Act(&AnalogRipSession::CalibrateNow); });
-    } else {
-      session_.DontCalibrate(true);
-      ShowView();
-    }
-  });
-}
+void TAnalogRippingProgressFrm::ShowCalibrationNotFound() { OfferCalibration(true); }
 
-void TAnalogRippingProgressFrm::ShowNeedToCalibrate() {
-  QTimer::singleShot(0, this, [this] {
-    TneedToCalibrateFrm box(this);
-    if (box.Ask()) {
+void TAnalogRippingProgressFrm::ShowNeedToCalibrate() { OfferCalibration(false); }
+
+// Shown once the step that asked for it has returned; "Calibrate &Now" then presses "&Calibrate".
+void TAnalogRippingProgressFrm::OfferCalibration(bool notFound) {
+  QTimer::singleShot(0, this, [this, notFound] {
+    std::unique_ptr<TCalibrationNotFoundFrm> box;
+    if (notFound) box = std::make_unique<TCalibrationNotFoundFrm>(this);
+    else box = std::make_unique<TneedToCalibrateFrm>(this);
+    if (box->Ask()) {
       QTimer::singleShot(0, this, [this] { Act(&AnalogRipSession::CalibrateNow); });
     } else {
-      session_.DontCalibrate(false);
+      session_.DontCalibrate(notFound);
       ShowView();
     }
   });

@@ -65,6 +65,7 @@ class TAnalogRippingProgressFrm : public QDialog, public arl::analog::AnalogRipH
 
  private:
   void Act(void (arl::analog::AnalogRipSession::*call)());
+  void OfferCalibration(bool notFound);
 
   arl::analog::AnalogRipSession& session_;
   EditFile editFile_;

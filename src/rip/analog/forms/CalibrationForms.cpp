@@ -8,17 +8,7 @@
 #include <QVBoxLayout>
 
 #include "AnalogTexts.h"
-
-namespace {
-
-QPushButton* Button(const char* caption, const char* name, QWidget* parent, QHBoxLayout* row) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  row->addWidget(b);
-  return b;
-}
-
-}  // namespace
+#include "FormButtons.h"
 
 TCalibrateFrm::TCalibrateFrm(arl::analog::AnalogRipSession& session, std::function<void()> refresh, QWidget* parent)
     : QDialog(parent), session_(session), refresh_(std::move(refresh)) {
@@ -31,9 +21,9 @@ TCalibrateFrm::TCalibrateFrm(arl::analog::AnalogRipSession& session, std::functi
   layout->addWidget(CalibratingLabel);
   auto* row = new QHBoxLayout;
   layout->addLayout(row);
-  StopButton = Button("&Stop", "StopButton", this, row);
-  RestartButton = Button("&Restart Calibration", "RestartButton", this, row);
-  AcceptButton = Button("&Accept Calibration", "AcceptButton", this, row);
+  StopButton = arl::analog::NamedButton("&Stop", "StopButton", this, row);
+  RestartButton = arl::analog::NamedButton("&Restart Calibration", "RestartButton", this, row);
+  AcceptButton = arl::analog::NamedButton("&Accept Calibration", "AcceptButton", this, row);
   auto act = [this](void (arl::analog::AnalogRipSession::*call)()) {
     return [this, call] {
       (session_.*call)();
@@ -80,8 +70,8 @@ TCalibrationNotFoundFrm::TCalibrationNotFoundFrm(QWidget* parent, const char* te
   layout->addWidget(label);
   auto* row = new QHBoxLayout;
   layout->addLayout(row);
-  CalibrateNowButton = Button("Calibrate &Now", "CalibrateNowButton", this, row);
-  DontCalibrateButton = Button("&Don't Calibrate", "DontCalibrateButton", this, row);
+  CalibrateNowButton = arl::analog::NamedButton("Calibrate &Now", "CalibrateNowButton", this, row);
+  DontCalibrateButton = arl::analog::NamedButton("&Don't Calibrate", "DontCalibrateButton", this, row);
   connect(CalibrateNowButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(DontCalibrateButton, &QPushButton::clicked, this, &QDialog::reject);
   resize(420, 160);
@@ -109,7 +99,7 @@ TselectRecSourceFrm::TselectRecSourceFrm(const std::vector<std::string>& names, 
   layout->addWidget(SourceList);
   auto* row = new QHBoxLayout;
   layout->addLayout(row);
-  OkButton = Button("OK", "OkButton", this, row);
+  OkButton = arl::analog::NamedButton("OK", "OkButton", this, row);
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -29,13 +29,7 @@ class RecordSourceTest : public ::testing::Test {
     arl::engine::AudioEngineShutdown();
     arl::SetSettingsFile("");
   }
-  static std::string Pactl(const std::vector<std::string>& args) {
-    std::vector<std::string> full = {"pactl"};
-    full.insert(full.end(), args.begin(), args.end());
-    std::string out;
-    audiotest::Run(full, &out);
-    return out;
-  }
+  static std::string Pactl(const std::vector<std::string>& args) { return audiotest::Pactl(args); }
   static int Line(const RecordSource& source, const std::string& name) {
     for (std::size_t i = 0; i < source.Names().size(); ++i)
       if (source.Names()[i] == name) return static_cast<int>(i);
@@ -49,9 +43,7 @@ class RecordSourceTest : public ::testing::Test {
     const auto end = info.find('\n', at);
     return info.substr(at + key.size(), end - at - key.size());
   }
-  static bool Muted(const std::string& source) {
-    return Pactl({"get-source-mute", source}).find("yes") != std::string::npos;
-  }
+  static bool Muted(const std::string& source) { return audiotest::SourceMuted(source); }
   arltest::TempDir dir_;
 };
 
