@@ -39,6 +39,8 @@ bool Muted(const std::string& source) { return audiotest::SourceMuted(source); }
 // Answers the analog dialogs as they come up.
 struct DialogDriver {
   bool exitWhileRecording = false;
+  bool calibrate = false;  // "Calibrate &Now", accepted once the track has played
+  bool accepted = false;
   int starts = 0, reviews = 0, notFound = 0, exits = 0;
   QTimer timer;
   QElapsedTimer recording;
@@ -50,11 +52,17 @@ struct DialogDriver {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* box = qobject_cast<TCalibrationNotFoundFrm*>(modal)) {
       ++notFound;
-      box->DontCalibrateButton->click();
+      (calibrate ? box->CalibrateNowButton : box->DontCalibrateButton)->click();
+    } else if (auto* calibration = qobject_cast<TCalibrateFrm*>(modal)) {
+      if (calibration->RestartButton->isEnabled() && calibration->CalibratingLabel->text() == "Calibration Stop") {
+        accepted = true;
+        calibration->AcceptButton->click();
+      }
     } else if (auto* review = qobject_cast<TclippingDetectedForm*>(modal)) {
       ++reviews;
       review->EditButton->click();
     } else if (auto* dialog = qobject_cast<TAnalogRippingProgressFrm*>(modal)) {
+      if (calibrate && !accepted) return;
       if (!dialog->property("started").toBool() && dialog->StartButton->isEnabled() && !dialog->RippingTimer.isActive()) {
         dialog->setProperty("started", true);
         ++starts;
@@ -149,6 +157,23 @@ TEST_F(AnalogRipWindowTest, ClippedTrackIsReviewedAndEditKeepsIt) {
   EXPECT_EQ(driver.reviews, 1);
   ASSERT_EQ(handed_.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(handed_[0].first));
+}
+
+TEST_F(AnalogRipWindowTest, CalibrationFromTheOfferIsStoredForTheDiscAndTheRipDoesNotClip) {
+  arltest::ImagePlan plan;
+  plan.peak = 40000.0;
+  plan.tracks = {{true, 2 * 75, "", ""}};
+  Open(plan);
+  DialogDriver driver;
+  driver.calibrate = true;
+  panel_->RipToEditButtonClick();
+  EXPECT_TRUE(driver.accepted);
+  EXPECT_EQ(driver.starts, 1);
+  EXPECT_EQ(driver.reviews, 0);  // the calibrated level does not clip
+  ASSERT_EQ(handed_.size(), 1u);
+  EXPECT_EQ(arl::SettingsStore(arl::kGroupCdInfo).ReadString("CD ID1", ""), panel_->TocString());
+  const int64_t position = arl::SettingsStore(arl::kGroupCalibration).ReadInt("CD ID1", -1);
+  EXPECT_GT(position, 3);  // lowered from 99 percent (position 3)
 }
 
 TEST_F(AnalogRipWindowTest, ExitWhileRecordingDeletesThePartialFileAndEndsTheRun) {
