@@ -24,15 +24,18 @@ TCalibrateFrm::TCalibrateFrm(arl::analog::AnalogRipSession& session, std::functi
   StopButton = arl::analog::NamedButton("&Stop", "StopButton", this, row);
   RestartButton = arl::analog::NamedButton("&Restart Calibration", "RestartButton", this, row);
   AcceptButton = arl::analog::NamedButton("&Accept Calibration", "AcceptButton", this, row);
-  auto act = [this](void (arl::analog::AnalogRipSession::*call)()) {
-    return [this, call] {
-      (session_.*call)();
-      ShowView();
-    };
-  };
-  connect(StopButton, &QPushButton::clicked, this, act(&arl::analog::AnalogRipSession::CalibrationStop));
-  connect(RestartButton, &QPushButton::clicked, this, act(&arl::analog::AnalogRipSession::RestartCalibration));
-  connect(AcceptButton, &QPushButton::clicked, this, act(&arl::analog::AnalogRipSession::AcceptCalibration));
+  connect(StopButton, &QPushButton::clicked, this, [this] {
+    session_.CalibrationStop();
+    ShowView();
+  });
+  connect(RestartButton, &QPushButton::clicked, this, [this] {
+    session_.RestartCalibration();
+    ShowView();
+  });
+  connect(AcceptButton, &QPushButton::clicked, this, [this] {
+    session_.AcceptCalibration();
+    ShowView();
+  });
 }
 
 void TCalibrateFrm::ShowView() {
