@@ -25,6 +25,7 @@
 
 #include "AudioBackend.h"
 #include "AudioEngine.h"
+#include "PrivateSoundServer.h"
 
 extern char** environ;
 
@@ -251,15 +252,7 @@ int main(int argc, char** argv) {
     EditBenchmark(rest.empty() ? std::filesystem::temp_directory_path().string() : rest.front());
     return 0;
   }
-  if (std::getenv("PULSE_SERVER") == nullptr && std::getenv("ARL_PULSE_WRAPPED") == nullptr) {
-    setenv("ARL_PULSE_WRAPPED", "1", 1);
-    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    const std::string wrapper = std::filesystem::path(ARL_SOURCE_DIR) / "scripts/with-pulse.sh";
-    std::vector<char*> args = {const_cast<char*>(wrapper.c_str()), const_cast<char*>(self.c_str())};
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execv(wrapper.c_str(), args.data());
-  }
+  arlbench::RunAgainstPrivateServer(argc, argv, ARL_SOURCE_DIR);  // without one, the server parts are skipped
   const std::string folder = rest.empty() ? std::filesystem::temp_directory_path().string() : rest.front();
   EditBenchmark(folder);
   if (std::getenv("PULSE_SERVER") != nullptr) {

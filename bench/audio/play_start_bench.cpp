@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "AudioEngine.h"
+#include "PrivateSoundServer.h"
 #include "WmaStream.h"
 
 namespace {
@@ -156,16 +157,7 @@ void Print(const char* name, const Figures& f, const Figures& peer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("PULSE_SERVER") == nullptr && std::getenv("ARL_PULSE_WRAPPED") == nullptr) {
-    setenv("ARL_PULSE_WRAPPED", "1", 1);
-    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    const std::string wrapper = std::filesystem::path(ARL_SOURCE_DIR) / "scripts/with-pulse.sh";
-    std::vector<char*> args = {const_cast<char*>(wrapper.c_str()), const_cast<char*>(self.c_str())};
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execv(wrapper.c_str(), args.data());
-    return 127;
-  }
+  if (!arlbench::RunAgainstPrivateServer(argc, argv, ARL_SOURCE_DIR)) return 127;
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   std::string folder = std::filesystem::temp_directory_path().string() + "/arl-start-bench.XXXXXX";
   std::vector<char> name(folder.begin(), folder.end());

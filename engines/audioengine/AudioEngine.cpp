@@ -124,6 +124,17 @@ int AudioEditSetUndoRedo(int) { return kOk; }
 int GetNumberOfOutputDevices() { return Count(true); }
 int GetOutputDeviceDescription(int index, char* text, int size) { return Description(true, index, text, size); }
 int SelectOutputDevice(int index) { return Select(true, index); }
+
+int GetOutputDeviceName(char* text, int size) {
+  if (text == nullptr || size <= 0) return kNoOutputDescription;
+  int device;
+  {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    device = State().outputDevice;
+  }
+  audio::CopyName(DeviceName(true, device), text, static_cast<std::size_t>(size));
+  return kOk;
+}
 int GetPreferredOutputDeviceIndex(int* index) { return Preferred(true, index); }
 int GetNumberOfInputDevices() { return Count(false); }
 int GetInputDeviceDescription(int index, char* text, int size) { return Description(false, index, text, size); }

@@ -15,7 +15,9 @@
 //   port the active one; a line counts as selected while that holds, so a change made outside
 //   the program (the desktop's sound settings, pactl) is seen as a source change.
 // - The microphone line is the first line whose name or port mentions "mic"; the CD line the
-//   first whose name begins with "CD" (sources get their names from device.description).
+//   first whose name begins with "CD" (sources get their names from device.description), an
+//   input a drive is wired to; without one it is the monitor of the sink playback goes to, since
+//   CD tracks are played through the server (auditions, analog ripping).
 // - Volumes are 0..65535, linear in the server's volume scale (the percent the desktop shows:
 //   65535 = 100 %, the server's cubic curve giving the gain). Playback volume: the selected sink's
 //   first two channels (left, right). Recording volume: the selected line's source. CD mute: the
@@ -59,6 +61,8 @@ int GetNumberOfOutputDevices();
 int GetOutputDeviceDescription(int index, char* text, int size = kDescriptionBytes);
 int SelectOutputDevice(int index);
 int GetPreferredOutputDeviceIndex(int* index);
+// The server name of the selected playback device ("" while it follows the server's default).
+int GetOutputDeviceName(char* text, int size = kDescriptionBytes);
 int GetNumberOfInputDevices();
 int GetInputDeviceDescription(int index, char* text, int size = kDescriptionBytes);
 int SelectInputDevice(int index);

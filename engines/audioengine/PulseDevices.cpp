@@ -44,6 +44,7 @@ void SourceCallback(pa_context*, const pa_source_info* info, int eol, void* data
   if (eol == 0 && info != nullptr) {
     PulseDevice device = FromInfo(info);
     device.isMonitor = info->monitor_of_sink != PA_INVALID_INDEX;
+    device.monitorOf = info->monitor_of_sink;
     c->snapshot->sources.push_back(std::move(device));
   }
   pa_threaded_mainloop_signal(c->connection->loop(), 0);
@@ -148,10 +149,16 @@ int MicrophoneLine(const PulseSnapshot& snapshot) {
   return 0;
 }
 
-int CdLine(const PulseSnapshot& snapshot) {
+int CdLine(const PulseSnapshot& snapshot, const std::string& cdSink) {
   for (std::size_t i = 0; i < snapshot.lines.size(); ++i) {
     const std::string& name = snapshot.lines[i].name;
     if (name.rfind("CD", 0) == 0 || name.find(" CD") != std::string::npos) return static_cast<int>(i);
+  }
+  const int sink = FindDevice(snapshot.sinks, cdSink.empty() ? snapshot.defaultSink : cdSink);
+  if (sink < 0) return -1;
+  const uint32_t sinkIndex = snapshot.sinks[static_cast<std::size_t>(sink)].index;
+  for (std::size_t i = 0; i < snapshot.lines.size(); ++i) {
+    if (snapshot.sources[snapshot.lines[i].device].monitorOf == sinkIndex) return static_cast<int>(i);
   }
   return -1;
 }

@@ -20,6 +20,7 @@ struct PulseDevice {
   std::string name;          // the server's name (used to open streams)
   std::string description;   // as the desktop shows it
   bool isMonitor = false;
+  uint32_t monitorOf = PA_INVALID_INDEX;  // a monitor: the server index of the sink it listens to
   uint8_t channels = 0;
   pa_channel_map channelMap{};
   pa_cvolume volume{};
@@ -57,8 +58,10 @@ int SelectedLine(const PulseSnapshot& snapshot);
 // The line of the microphone: a port or source named like one, else the default source when it
 // is not a monitor, else the first line that is no monitor, else 0; -1 without lines.
 int MicrophoneLine(const PulseSnapshot& snapshot);
-// The first line whose name begins with "CD" (or contains " CD"), or -1.
-int CdLine(const PulseSnapshot& snapshot);
+// The CD line: the first line whose name begins with "CD" (or contains " CD"), an input a drive
+// is wired to; else the monitor of `cdSink` (the sink CD playback goes to, empty: the default
+// sink), which carries the sound of a CD played through the server; -1 when neither exists.
+int CdLine(const PulseSnapshot& snapshot, const std::string& cdSink = std::string());
 
 // Copies `text` into a buffer of `size` bytes, cut at a character boundary and terminated.
 void CopyName(const std::string& text, char* buffer, std::size_t size);

@@ -70,6 +70,17 @@ void Recorder::Drain(std::vector<uint8_t>& buffer) {
   }
 }
 
+void Recorder::SetPaused(bool paused) {
+  if (paused == paused_.load()) return;
+  sizesWritten_ = false;
+  paused_ = paused;
+  if (!paused || !out_ || !thread_.joinable()) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  while (!sizesWritten_ && failure_ == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 // Writes and counts the whole frames of `buffer` (unless paused), keeps their levels and leaves
 // a partial frame for the next read.
 void Recorder::Store(std::vector<uint8_t>& buffer) {
@@ -79,7 +90,9 @@ void Recorder::Store(std::vector<uint8_t>& buffer) {
   const PeakPair peaks = MeasurePeaks(buffer.data(), whole / align, spec_.bits, spec_.channels);
   left_ = peaks.left;
   right_ = peaks.right;
+  if (paused_ && out_ && !sizesWritten_) sizesWritten_ = out_->WriteSizes();
   if (!paused_ && failure_ == 0) {
+    sizesWritten_ = false;
     std::size_t keep = whole;
     if (out_) {
       // The file stops where the WAV sizes end: what fits is kept, the recording ends there.

@@ -30,8 +30,10 @@ class Recorder {
   // file then holds what was recorded before it).
   int Stop();
   bool Active() const { return thread_.joinable(); }
-  // While paused nothing is written or counted; the levels go on.
-  void SetPaused(bool paused) { paused_ = paused; }
+  // While paused nothing is written or counted; the levels go on, and the file's header is
+  // brought up to date so that what was recorded can be played meanwhile.
+  // Pausing waits (briefly) for the header to be written.
+  void SetPaused(bool paused);
 
  private:
   void Run();
@@ -44,6 +46,7 @@ class Recorder {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> paused_{false};
+  std::atomic<bool> sizesWritten_{false};
   std::atomic<int> failure_{0};
   std::atomic<uint32_t> frames_{0};
   std::atomic<int> left_{0};

@@ -239,6 +239,15 @@ bool WaveOut::CopyAt(uint64_t at, int from, uint64_t offset, uint64_t bytes, con
   return true;
 }
 
+bool WaveOut::WriteSizes() {
+  if (fd_ < 0 || failed_) return false;
+  uint8_t size[4];
+  PutU32(size, kWaveHeaderBytes - 8 + dataBytes_);
+  bool ok = PWriteAll(fd_, size, 4, 4);
+  PutU32(size, dataBytes_);
+  return ok && PWriteAll(fd_, size, 4, 42);
+}
+
 bool WaveOut::Finish(bool keepAfterFailure) {
   const bool failedBefore = failed_;
   if (fd_ < 0 || (failed_ && !keepAfterFailure)) {

@@ -60,6 +60,9 @@ class WaveOut {
   bool WriteAt(uint64_t at, const void* data, std::size_t bytes);
   bool CopyAt(uint64_t at, int from, uint64_t offset, uint64_t bytes, const std::function<bool(uint64_t)>& step);
   void SetDataBytes(uint64_t bytes) { dataBytes_ = bytes; }
+  // Writes the sizes of what was appended so far into the header, leaving the output open: the
+  // file reads as a complete WAV of that data (a paused recording that is played meanwhile).
+  bool WriteSizes();
   // Patches the sizes (pads an odd data size), closes and, when atomic, renames into place.
   // After a failed write the output is discarded, unless `keepAfterFailure`: then the data
   // written before the failure is kept as a complete file (and false is still returned).

@@ -69,7 +69,8 @@ int VTSetCurrentInputLevel(int percent);
 // only meters. Result codes are the engine's recording codes (201..207).
 int AudioStartRecord(const char* file, uint32_t rate, int bits, int channels, int source, int mode);
 int AudioGetRecordLevel(int* left, int* right);
-int AudioPauseRecord(int pause);  // 1 pause (nothing is written, levels go on), 0 resume
+// 1 pause (nothing is written, levels go on, the file reads as complete meanwhile), 0 resume.
+int AudioPauseRecord(int pause);
 int AudioStopRecord();
 void ReleaseMixer();
 

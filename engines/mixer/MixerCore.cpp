@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "AudioEngine.h"
 #include "MixerCodes.h"
 #include "EngineMessages.h"
 
@@ -19,6 +20,12 @@ pa_volume_t ToServerVolume(uint32_t value) {
 }
 
 namespace {
+
+// The sink CD tracks are played to: the audio engine's playback device.
+std::string CdSink() {
+  char name[engine::kDescriptionBytes] = {};
+  return engine::GetOutputDeviceName(name, sizeof name) == 0 ? std::string(name) : std::string();
+}
 
 std::vector<uint32_t> Values(const pa_cvolume& volume) {
   std::vector<uint32_t> values;
@@ -123,7 +130,7 @@ int MixerCore::CdLine() {
   std::lock_guard<std::mutex> lock(mutex_);
   audio::PulseSnapshot snapshot;
   if (!Read(snapshot)) return -1;
-  return audio::CdLine(snapshot);
+  return audio::CdLine(snapshot, CdSink());
 }
 
 int MixerCore::SelectLine(int index) {
@@ -231,7 +238,7 @@ MixerCore::Seen MixerCore::Observe(const audio::PulseSnapshot& snapshot) const {
   if (const audio::PulseDevice* out = OutputDevice(snapshot)) seen.output = Values(out->volume);
   if (const audio::PulseDevice* in = RecordDevice(snapshot)) seen.input = Values(in->volume);
   seen.line = audio::SelectedLine(snapshot);
-  const int cd = audio::CdLine(snapshot);
+  const int cd = audio::CdLine(snapshot, CdSink());
   if (cd >= 0) {
     const audio::PulseDevice& source = snapshot.sources[snapshot.lines[static_cast<std::size_t>(cd)].device];
     seen.cdMute = source.mute ? 1 : 0;

@@ -1,5 +1,6 @@
 #include "CdImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -18,7 +19,9 @@ std::string Msf(int frames) {
   return buf;
 }
 
-std::vector<uint8_t> Tone(int frames, int trackIndex) {
+int16_t Clamp16(double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); }
+
+std::vector<uint8_t> Tone(int frames, int trackIndex, double peak) {
   std::vector<uint8_t> out(static_cast<std::size_t>(frames) * kSectorBytes);
   const std::size_t samples = out.size() / 4;
   const double fl = 220.0 * (trackIndex + 1), fr = 330.0 * (trackIndex + 1);
@@ -26,8 +29,8 @@ std::vector<uint8_t> Tone(int frames, int trackIndex) {
   for (std::size_t i = 0; i < samples; ++i) {
     noise = noise * 1103515245u + 12345u;
     const double t = static_cast<double>(i) / 44100.0;
-    const auto l = static_cast<int16_t>(9000.0 * std::sin(2 * M_PI * fl * t) + static_cast<double>((noise >> 16) & 0xFF) - 128.0);
-    const auto r = static_cast<int16_t>(9000.0 * std::sin(2 * M_PI * fr * t) - static_cast<double>((noise >> 8) & 0xFF) + 128.0);
+    const auto l = Clamp16(peak * std::sin(2 * M_PI * fl * t) + static_cast<double>((noise >> 16) & 0xFF) - 128.0);
+    const auto r = Clamp16(peak * std::sin(2 * M_PI * fr * t) - static_cast<double>((noise >> 8) & 0xFF) + 128.0);
     out[i * 4] = static_cast<uint8_t>(l & 0xFF);
     out[i * 4 + 1] = static_cast<uint8_t>((l >> 8) & 0xFF);
     out[i * 4 + 2] = static_cast<uint8_t>(r & 0xFF);
@@ -67,7 +70,7 @@ CdImage WriteCdImage(const std::string& folder, const std::string& name, const I
   int start = 0;
   for (std::size_t i = 0; i < plan.tracks.size(); ++i) {
     const ImageTrack& t = plan.tracks[i];
-    std::vector<uint8_t> bytes = t.audio ? Tone(t.frames, static_cast<int>(i)) : DataSectors(t.frames, start);
+    std::vector<uint8_t> bytes = t.audio ? Tone(t.frames, static_cast<int>(i), plan.peak) : DataSectors(t.frames, start);
     bin.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     char num[24];
     std::snprintf(num, sizeof num, "%02zu", i + 1);

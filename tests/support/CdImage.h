@@ -19,6 +19,7 @@ struct ImagePlan {
   std::vector<ImageTrack> tracks;
   std::string title;      // disc CD-Text (written only when non-empty)
   std::string performer;
+  double peak = 9000.0;  // peak of every audio track's tone in 16-bit steps (louder ones are clipped)
 };
 
 struct CdImage {

@@ -181,6 +181,16 @@ pid_t Spawn(const std::vector<std::string>& args) {
   return pid;
 }
 
+std::string Pactl(const std::vector<std::string>& args) {
+  std::vector<std::string> full = {"pactl"};
+  full.insert(full.end(), args.begin(), args.end());
+  std::string out;
+  Run(full, &out);
+  return out;
+}
+
+bool SourceMuted(const std::string& name) { return Pactl({"get-source-mute", name}).find("yes") != std::string::npos; }
+
 void Reap(pid_t pid) {
   if (pid <= 0) return;
   ::kill(pid, SIGTERM);

@@ -48,6 +48,11 @@ pid_t Spawn(const std::vector<std::string>& args);
 // Stops a background program (SIGTERM, then waits).
 void Reap(pid_t pid);
 
+// "pactl ARGS..." and what it printed.
+std::string Pactl(const std::vector<std::string>& args);
+// Whether the server's source `name` is muted.
+bool SourceMuted(const std::string& name);
+
 // True when a private sound server is there (the tests run through scripts/with-pulse.sh).
 bool HaveServer();
 // "pactl load-module MODULE ARGS..." returning the module index (-1 on failure). A value with

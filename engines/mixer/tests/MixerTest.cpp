@@ -63,13 +63,7 @@ class MixerServerTest : public ::testing::Test {
     }
     return -1;
   }
-  static std::string Pactl(const std::vector<std::string>& args) {
-    std::vector<std::string> full = {"pactl"};
-    full.insert(full.end(), args.begin(), args.end());
-    std::string out;
-    audiotest::Run(full, &out);
-    return out;
-  }
+  static std::string Pactl(const std::vector<std::string>& args) { return audiotest::Pactl(args); }
   audiotest::MessageLog log;
   arltest::TempDir dir;
 };

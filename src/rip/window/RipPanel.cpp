@@ -18,6 +18,7 @@
 
 #include "CdDrives.h"
 #include "ErrorMessage.h"
+#include "Mixer.h"
 #include "SettingsStore.h"
 #include "TempFiles.h"
 #include "WindowMessages.h"
@@ -62,6 +63,9 @@ TCDRipPanel::~TCDRipPanel() {
   job_.reset();
   retired_.clear();
   StopAudition();
+  analogSession_.reset();
+  // The ripping mixer posts to this panel: it stops watching before the panel goes.
+  if (recordSource_.IsSetUp()) arl::rerezari::ReleaseMixer();
   engine_.Cleanup();
 }
 
@@ -120,7 +124,6 @@ void TCDRipPanel::BuildControls() {
   auto* methodLayout = new QHBoxLayout(RippingMethod);
   DigitalRadio = new QRadioButton(QStringLiteral("Digital"), RippingMethod);
   AnalogRadio = new QRadioButton(QStringLiteral("Analog"), RippingMethod);
-  AnalogRadio->setEnabled(false);  // analog ripping comes with its calibration dialogs
   methodLayout->addWidget(DigitalRadio);
   methodLayout->addWidget(AnalogRadio);
   RecSourceComboBox = new QComboBox(this);
@@ -144,9 +147,9 @@ void TCDRipPanel::BuildControls() {
   connect(RipToBurnButton, &QPushButton::clicked, this, &TCDRipPanel::RipToBurnButtonClick);
   connect(DigitalRadio, &QRadioButton::toggled, this, [this](bool digital) {
     arl::SettingsStore(arl::kGroupConfiguration).WriteString("CD Ripping Method", digital ? "0" : "1");
-    RecSourceComboBox->setVisible(!digital);
-    RecordingSourceLabel->setVisible(!digital);
+    AnalogChosen(!digital);
   });
+  connect(RecSourceComboBox, &QComboBox::activated, this, &TCDRipPanel::RecSourceChosen);
   for (QWidget* w : std::initializer_list<QWidget*>{DriveListComboBox, TrackListView, ArtistNameEditBox, AlbumNameEditBox})
     w->installEventFilter(this);
   setMinimumSize(620, 461 - 36);
@@ -247,6 +250,10 @@ bool TCDRipPanel::event(QEvent* event) {
     DeviceChange(static_cast<int>(static_cast<arl::TArlMessage*>(event)->wParam()));
     return true;
   }
+  if (event->type() == arl::MessageEventType(arl::kMsgRipMixerChanged)) {
+    RipMixerChanged(static_cast<int>(static_cast<arl::TArlMessage*>(event)->lParam()));
+    return true;
+  }
   return QWidget::event(event);
 }
 
@@ -275,8 +282,8 @@ void TCDRipPanel::WindowShown() {
   ReadWorkFolder();
   arl::SettingsStore config(arl::kGroupConfiguration);
   AutoLookupAction->setChecked(config.ReadString("Autolookup CDDB", "0") == "1");
-  // Analog ripping is not offered yet: the method stays digital whatever was saved.
-  DigitalRadio->setChecked(true);
+  if (config.ReadString("CD Ripping Method", "0") == "1") AnalogRadio->setChecked(true);
+  else DigitalRadio->setChecked(true);
   if (rememberedDrive_ >= 0 && rememberedDrive_ < DriveListComboBox->count())
     DriveListComboBox->setCurrentIndex(rememberedDrive_);
   CDRefreshTimer.start();
@@ -285,6 +292,7 @@ void TCDRipPanel::WindowShown() {
 void TCDRipPanel::RememberDrive() { rememberedDrive_ = DriveListComboBox->currentIndex(); }
 
 void TCDRipPanel::WindowClosing() {
+  CloseAnalog();
   arl::SettingsStore(arl::kGroupConfiguration).WriteString("CD Ripping Method", AnalogRadio->isChecked() ? "1" : "0");
   StopAudition();
   CancelLookup();

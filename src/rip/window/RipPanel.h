@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "AnalogRipSession.h"
 #include "CdInfoLookup.h"
+#include "RecordSource.h"
 #include "RipEngineCalls.h"
 #include "RipRecords.h"
 
@@ -27,6 +29,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TAnalogRippingProgressFrm;
 
 class TCDRipPanel : public QWidget {
   Q_OBJECT
@@ -59,6 +62,10 @@ class TCDRipPanel : public QWidget {
   bool EngineReady() const { return engine_.ready(); }
   bool UsesRippingEngine() const { return engine_.ripping(); }
   bool RipRunning() const { return ripping_; }
+  bool AnalogSelected() const;
+  const arl::analog::RecordSource& RecSource() const { return recordSource_; }
+  // The analog rip's dialog while it is shown (nullptr otherwise).
+  TAnalogRippingProgressFrm* AnalogDialog() const { return analogDialog_; }
   bool ListingRunning() const { return listing_; }
   bool LookupRunning() const { return job_ != nullptr; }
   const std::string& TocString() const { return toc_; }
@@ -130,8 +137,15 @@ class TCDRipPanel : public QWidget {
   void ApplyLookup(const arl::rip::LookupOutcome& outcome);
   void ApplyDisc(const arl::rip::DiscInfo& disc);
   void ShowNotAvailable();
-  int RipOneTrack(int row, const std::string& path);
+  int RipOneTrack(int row, const std::string& path, bool first, bool toBurn);
   void RipCommand(bool toBurn);
+  int RipAnalogTrack(int row, const std::string& path, bool first, bool toBurn);
+  void AnalogChosen(bool analog);
+  void SetUpRecordSource();
+  void RecSourceChosen(int index);
+  void RipMixerChanged(int controlId);
+  void ShowRecordSource();
+  void CloseAnalog();
   bool CheckOutputs(const std::vector<int>& rows);
   int SelectedDrive() const;
   TCDDBinfo* Record();
@@ -160,4 +174,9 @@ class TCDRipPanel : public QWidget {
   std::function<bool(const std::string&, bool)> addToBurnList_;
   std::function<void()> showBurnWindow_;
   std::function<std::string()> workFolderSource_;
+  arl::analog::RecordSource recordSource_;
+  std::unique_ptr<arl::analog::CdPlayback> analogCd_;
+  std::unique_ptr<arl::analog::AnalogRipSession> analogSession_;
+  TAnalogRippingProgressFrm* analogDialog_ = nullptr;
+  bool fillingSources_ = false;
 };

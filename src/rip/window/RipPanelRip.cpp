@@ -76,7 +76,8 @@ bool TCDRipPanel::CheckOutputs(const std::vector<int>& rows) {
   return true;
 }
 
-int TCDRipPanel::RipOneTrack(int row, const std::string& path) {
+int TCDRipPanel::RipOneTrack(int row, const std::string& path, bool first, bool toBurn) {
+  if (AnalogSelected()) return RipAnalogTrack(row, path, first, toBurn);
   const TTRACKINFO& track = tracks_[static_cast<std::size_t>(row)];
   const std::string caption = TrackListView->topLevelItem(row)->text(0).toStdString();
   const int drive = SelectedDrive();
@@ -135,6 +136,7 @@ void TCDRipPanel::RipCommand(bool toBurn) {
   }
   if (!CheckOutputs(rows)) return;
   bool handOver = true;
+  bool first = true;
   for (int row : rows) {
     if (!continue_) break;
     std::string path;
@@ -149,7 +151,8 @@ void TCDRipPanel::RipCommand(bool toBurn) {
       }
       path = WithWavExtension(path);
     }
-    const int result = RipOneTrack(row, path);
+    const int result = RipOneTrack(row, path, first, toBurn);
+    first = false;
     if (result == 0) {
       if (toBurn) {
         if (addToBurnList_) addToBurnList_(path, true);
@@ -160,7 +163,9 @@ void TCDRipPanel::RipCommand(bool toBurn) {
         rippedFiles_.push_back({path, row});
       }
     } else if (result == 5 || result == 10) {
-      if (result == 5) RemoveFile(path);
+      // A cancelled track goes, and so does a recording of the editor rip that was left without
+      // keeping it (a burn-list track left by "&Edit Ripped Info" is open in the editor).
+      if (result == 5 || !toBurn) RemoveFile(path);
       if (toBurn) continue_ = false;
       break;
     } else if (result == 6) {
