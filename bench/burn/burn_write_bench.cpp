@@ -1,8 +1,7 @@
 // Writing a burn list of CD-format WAV files to the disc-image target (the CD engine's writing
 // calls, polled as the progress dialog polls them) against `cat` of the same WAVs into one file.
-// Runs alternate; the medians of three are compared. The image is synced to the disk before it
-// is named (cat leaves its output in the page cache), so `cat` followed by `sync` of its output is
-// timed too, as the like-for-like peer.
+// Runs alternate; the medians of three are compared. Neither the image nor cat's output is forced
+// to the disk; `cat` followed by `sync` of its output is timed too, for scale.
 // Usage: burn_write_bench [minutes] [tracks]   (ARL_BENCH_DIR: folder for the generated files)
 #include <QCoreApplication>
 #include <QElapsedTimer>
