@@ -56,7 +56,9 @@ int PcmToWmaBinding::Bind() {
   if (folder.empty()) folder = ProgramFolder();
   if (folder.empty()) return kMsgWmaLibraryMissing;
   const std::string path = (std::filesystem::path(folder) / kLibraryName).string();
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Kept mapped after dlclose: the codec libraries it brings keep state of their own for the
+  // process's life, which would be lost (and reported as leaked) if they were unloaded.
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle == nullptr) return kMsgWmaLibraryMissing;
   PcmToWmaApi resolved;
   if (!Resolve(handle, "ConvertFileToWMA", resolved.ConvertFileToWMA) ||
