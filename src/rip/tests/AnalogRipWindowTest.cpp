@@ -63,7 +63,11 @@ struct DialogDriver {
       review->EditButton->click();
     } else if (auto* dialog = qobject_cast<TAnalogRippingProgressFrm*>(modal)) {
       if (calibrate && !accepted) return;
-      if (!dialog->property("started").toBool() && dialog->StartButton->isEnabled() && !dialog->RippingTimer.isActive()) {
+      if (!dialog->property("started").toBool() && dialog->RippingTimer.isActive()) {
+        dialog->setProperty("started", true);  // a later track that started by itself
+        recording.start();
+      } else if (!dialog->property("started").toBool() && dialog->StartButton->isEnabled() &&
+                 !dialog->RippingTimer.isActive()) {
         dialog->setProperty("started", true);
         ++starts;
         dialog->StartButton->click();

@@ -106,6 +106,7 @@ TAnalogRippingProgressFrm::TAnalogRippingProgressFrm(AnalogRipSession& session, 
 TAnalogRippingProgressFrm::~TAnalogRippingProgressFrm() { session_.SetHost(nullptr); }
 
 void TAnalogRippingProgressFrm::Act(void (AnalogRipSession::*call)()) {
+  if (closePending_) return;
   (session_.*call)();
   ShowView();
 }
@@ -117,8 +118,8 @@ void TAnalogRippingProgressFrm::ShowView() {
   ClippingLight->setStyleSheet(v.clippingLight ? QStringLiteral("color: white; background: red;")
                                                : QStringLiteral("color: gray;"));
   ClippingLight->setProperty("lit", v.clippingLight);
-  StartButton->setEnabled(v.startEnabled);
-  CalibrateButton->setEnabled(v.calibrateEnabled);
+  StartButton->setEnabled(v.startEnabled && !closePending_);
+  CalibrateButton->setEnabled(v.calibrateEnabled && !closePending_);
   StopButton->setEnabled(v.stopEnabled);
   StopButton->setText(QString::fromStdString(v.stopCaption));
   AuditionButton->setEnabled(v.auditionEnabled);
@@ -145,6 +146,7 @@ void TAnalogRippingProgressFrm::ShowView() {
 int TAnalogRippingProgressFrm::Run(const arl::analog::TrackToRip& track) {
   session_.SetHost(this);
   closing_ = false;
+  closePending_ = false;
   session_.Begin(track);
   if (!track.first) {
     // A later track of the run starts at once, before the dialog takes any click.
@@ -169,7 +171,11 @@ void TAnalogRippingProgressFrm::done(int r) {
 }
 
 void TAnalogRippingProgressFrm::CloseDialog() {
-  // Called from inside a session step: close once that step has returned.
+  // Called from inside a session step: close once that step has returned. A click that comes in
+  // meanwhile (Start would record the finished track again) is not acted on.
+  closePending_ = true;
+  StartButton->setEnabled(false);
+  CalibrateButton->setEnabled(false);
   QTimer::singleShot(0, this, [this] { done(QDialog::Accepted); });
 }
 

@@ -70,5 +70,6 @@ class TAnalogRippingProgressFrm : public QDialog, public arl::analog::AnalogRipH
   arl::analog::AnalogRipSession& session_;
   EditFile editFile_;
   bool closing_ = false;
+  bool closePending_ = false;  // the track has ended; no button acts until the dialog has closed
   bool showingView_ = false;
 };
