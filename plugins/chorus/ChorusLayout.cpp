@@ -1,4 +1,5 @@
 // The Chorus parameter block.
+#include <algorithm>
 #include <cmath>
 
 #include "ChorusParams.h"
@@ -26,10 +27,13 @@ std::vector<std::string> ChorusArgs(const void* block) {
   const int voices = static_cast<int>(v[4].number);
   const char* shape = v[5].number == 0 ? "-s" : "-t";
   std::vector<std::string> args = {std::to_string(1.0 / std::sqrt(1.0 + voices * decay * decay)), "1"};
+  // The later voices are spread wider and faster, but stay inside what libsox's chorus takes
+  // (delay up to 100 ms, speed up to 5 Hz): it refuses a voice outside that only after it has
+  // set up the voices before it.
   for (int i = 0; i < voices; ++i) {
-    args.push_back(std::to_string(delay * (1.0 + i / 4.0)));
+    args.push_back(std::to_string(std::min(delay * (1.0 + i / 4.0), 100.0)));
     args.push_back(std::to_string(decay));
-    args.push_back(std::to_string(speed * (1.0 + 3.0 * i / 10.0)));
+    args.push_back(std::to_string(std::min(speed * (1.0 + 3.0 * i / 10.0), 5.0)));
     args.push_back(std::to_string(depth));
     args.push_back(shape);
   }

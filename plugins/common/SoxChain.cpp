@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -17,6 +18,15 @@ namespace arl::fx {
 namespace {
 
 void Quiet(unsigned, const char*, const char*, va_list) {}
+
+// Frees an effect that was never started. libsox frees an effect's private block once per
+// flow, and an effect that never started has no flows, so that block is freed here.
+void DeleteUnstarted(sox_effect_t* e) {
+  void* priv = e->priv;
+  e->flows = 0;  // nothing to stop
+  sox_delete_effect(e);
+  std::free(priv);
+}
 
 void InitSox() {
   static std::once_flag once;
@@ -202,7 +212,7 @@ bool SoxChain::Open(const std::vector<SoxEffectStep>& effects, double rate, int 
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());
       if (sox_effect_options(e, static_cast<int>(argv.size()), argv.data()) != SOX_SUCCESS) {
-        sox_delete_effect(e);
+        DeleteUnstarted(e);
         return false;
       }
       sox_signalinfo_t signal{};
@@ -217,9 +227,7 @@ bool SoxChain::Open(const std::vector<SoxEffectStep>& effects, double rate, int 
       e->flow = static_cast<std::size_t>(f);
       const int rc = e->handler.start(e);
       if (rc != SOX_SUCCESS) {
-        // Not started: nothing to stop, only the options to free.
-        e->flows = 0;
-        sox_delete_effect(e);
+        DeleteUnstarted(e);
         if (rc == SOX_EFF_NULL) {
           null = true;
           continue;
