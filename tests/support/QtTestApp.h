@@ -9,15 +9,19 @@
 #include <QInputDevice>
 #include <QThreadPool>
 
+#include "TestSupport.h"
+
 namespace arltest {
 
 // Qt's raster painter hands large fills to the global thread pool. Its threads are detached and
 // release their thread data only as they exit; ending them here, well before the program ends,
-// keeps the leak checker from catching one half-way through its exit.
+// and then letting every thread that is still on its way out finish, keeps the leak checker from
+// catching one half-way through its exit. Threads that live on (a sound server's) are left be.
 inline void DeleteApp(QApplication*& app) {
   QThreadPool::globalInstance()->waitForDone();
   delete app;
   app = nullptr;
+  (void)WaitForOtherThreadsToEnd(std::chrono::milliseconds(300));
 }
 
 // Deletes the application after the last test, before the program's statics end, so that Qt's

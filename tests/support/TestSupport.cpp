@@ -5,6 +5,8 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace arltest {
 
@@ -83,6 +85,33 @@ uint16_t GetU16(const std::vector<uint8_t>& in, size_t at) {
 uint32_t GetU32(const std::vector<uint8_t>& in, size_t at) {
   return static_cast<uint32_t>(in.at(at)) | (static_cast<uint32_t>(in.at(at + 1)) << 8) |
          (static_cast<uint32_t>(in.at(at + 2)) << 16) | (static_cast<uint32_t>(in.at(at + 3)) << 24);
+}
+
+namespace {
+
+// Threads of this process as the system lists them; -1 where the system has no such list.
+int ThreadCount() {
+  std::error_code ec;
+  std::filesystem::directory_iterator it("/proc/self/task", ec);
+  if (ec) return -1;
+  int count = 0;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) return -1;
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+int WaitForOtherThreadsToEnd(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const int count = ThreadCount();
+    if (count <= 1) return 0;
+    if (std::chrono::steady_clock::now() >= deadline) return count - 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 }  // namespace arltest

@@ -1,6 +1,7 @@
 // Helpers shared by the test suites: private temporary folders and whole-file byte access.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -37,5 +38,11 @@ void PutTag(std::vector<uint8_t>& out, const char (&fourcc)[5]);
 std::vector<uint8_t> PcmWaveHeader(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t dataBytes);
 uint16_t GetU16(const std::vector<uint8_t>& in, size_t at);
 uint32_t GetU32(const std::vector<uint8_t>& in, size_t at);
+
+// Waits, at most `limit`, until this process runs no thread but the calling one, and returns how
+// many others remain. Qt's threads are detached: waiting on a QThread returns before the system
+// thread has run its thread-local destructors (Qt's and OpenSSL's per-thread state), so a program
+// that ends right after may have such a thread half-way through its exit when the leak check runs.
+int WaitForOtherThreadsToEnd(std::chrono::milliseconds limit);
 
 }  // namespace arltest

@@ -19,13 +19,27 @@
 
 namespace {
 
-QCoreApplication& App() {
-  static int argc = 1;
-  static char name[] = "arl_update_tests";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
+// The application lives from before the first test to after the last and is deleted before the
+// program ends; then the check's network threads, whose TLS failures left OpenSSL error state
+// behind, are given the time to finish their exit, so the leak check sees only our own memory.
+class CoreAppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { app_ = new QCoreApplication(argc_, argv_); }
+  void TearDown() override {
+    delete app_;
+    app_ = nullptr;
+    const int left = arltest::WaitForOtherThreadsToEnd(std::chrono::seconds(5));
+    EXPECT_EQ(left, 0) << "threads still running at the end of the update tests";
+  }
+
+ private:
+  int argc_ = 1;
+  char name_[17] = "arl_update_tests";
+  char* argv_[2] = {name_, nullptr};
+  QCoreApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] auto* const kApp = ::testing::AddGlobalTestEnvironment(new CoreAppEnvironment);
 
 class ScriptedUi : public arl::UpdateUi {
  public:
@@ -60,7 +74,6 @@ class ScriptedUi : public arl::UpdateUi {
 
 class UpdateCheck : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { App(); }
   void SetUp() override {
     ASSERT_FALSE(cert.certificate.isNull());
     server = std::make_unique<arltest::TestUpdateServer>(cert);

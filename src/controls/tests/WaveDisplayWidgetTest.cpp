@@ -7,10 +7,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QThreadPool>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
 #include "DisplayTestFiles.h"
+#include "TestSupport.h"
 #include "display/Overview.h"
 #include "display/PeakFile.h"
 #include "display/Scale.h"
@@ -420,9 +422,13 @@ TEST(Scale, LayoutFollowsTheCopiedView) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  QThreadPool::globalInstance()->waitForDone();  // painter threads end before the leak check
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    result = RUN_ALL_TESTS();
+    QThreadPool::globalInstance()->waitForDone();  // painter threads end before the leak check
+  }
+  (void)arltest::WaitForOtherThreadsToEnd(std::chrono::milliseconds(300));  // and finish their exit
   return result;
 }

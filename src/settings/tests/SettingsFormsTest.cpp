@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThreadPool>
+#include <chrono>
 
 #include "EngineMessages.h"
 #include "PreferencesForm.h"
@@ -112,9 +113,13 @@ TEST(QtMessagePoster, EngineMessagesArriveAsEventsOfTheirNumber) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  QThreadPool::globalInstance()->waitForDone();  // painter threads end before the leak check
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    result = RUN_ALL_TESTS();
+    QThreadPool::globalInstance()->waitForDone();  // painter threads end before the leak check
+  }
+  (void)arltest::WaitForOtherThreadsToEnd(std::chrono::milliseconds(300));  // and finish their exit
   return result;
 }
