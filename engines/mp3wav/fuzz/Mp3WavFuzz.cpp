@@ -10,13 +10,26 @@
 #include "Mp3Wav.h"
 
 namespace {
+// A private folder for this run, removed with its files when the run ends through exit()
+// (libFuzzer and the replay driver both do).
+class RunFolder {
+ public:
+  RunFolder() : path_(std::filesystem::temp_directory_path() / ("arl-mp3wav-fuzz-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~RunFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    auto path = std::filesystem::temp_directory_path() / ("arl-mp3wav-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return folder;
+  static const RunFolder folder;
+  return folder.path();
 }
 }  // namespace
 
