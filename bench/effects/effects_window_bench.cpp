@@ -4,6 +4,8 @@
 // against `sox` applying the same effect to the same file. Also the longest gap between two turns
 // of the window's event loop during each run and the growth of resident memory.
 // Usage: effects_window_bench [minutes] [folder]   (default 60 minutes; a temp folder otherwise)
+// With ARL_BENCH_GAP_TRACE=<ms> set, every gap longer than that is printed with the stacks the
+// window's thread was seen in during it.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -30,6 +32,7 @@
 #include "EditorWindows.h"
 #include "EffectLibrary.h"
 #include "EffectsBenchSupport.h"
+#include "GapWatch.h"
 #include "Prompt.h"
 #include "SettingsStore.h"
 #include "WaveFile.h"
@@ -107,6 +110,9 @@ int main(int argc, char** argv) {
     TEditorDocuments* docs = windows.Files();
     QTimer dialogs;
     AcceptEffectDialogs(dialogs);
+    std::unique_ptr<effectsbench::GapWatch> watch;
+    if (const double traceMs = qEnvironmentVariableIntValue("ARL_BENCH_GAP_TRACE"); traceMs > 0)
+      watch = std::make_unique<effectsbench::GapWatch>(traceMs);
     // Amplify +6 dB; Echo 3 repeats 250 ms apart, each half as loud; Reverse.
     const Case cases[] = {{"&Amplify...", "vol 6dB"},
                           {"&Echo...", "echo 1 1 250 0.5 500 0.25 750 0.125"},
@@ -131,8 +137,12 @@ int main(int argc, char** argv) {
       turns.reserve(1 << 20);
       QTimer ticker;
       ticker.setInterval(1);
-      QObject::connect(&ticker, &QTimer::timeout, [&turns] { turns.push_back(Now()); });
+      QObject::connect(&ticker, &QTimer::timeout, [&turns, &watch] {
+        turns.push_back(Now());
+        if (watch) watch->Beat();
+      });
       ticker.start();
+      if (watch) watch->Start();
       effectsbench::ResidentGrowth memory;
       const double t0 = Now();
       turns.push_back(t0);
@@ -142,6 +152,7 @@ int main(int argc, char** argv) {
       turns.push_back(Now());
       const long grown = memory.Stop();
       ticker.stop();
+      if (watch) watch->Stop();
       double gap = 0;
       for (std::size_t i = 1; i < turns.size(); ++i) gap = std::max(gap, (turns[i] - turns[i - 1]) * 1000.0);
       const bool changed = docs->CurrentFile()->ModificationState == 1;
@@ -156,6 +167,7 @@ int main(int argc, char** argv) {
                   "resident growth %.1f MB (limit 20)%s\n",
                   c.caption, ours, sox, ours / sox, gap, static_cast<double>(grown) / 1024.0,
                   changed ? "" : "  FILE NOT CHANGED");
+      if (watch) watch->Report(stdout);
       std::fflush(stdout);
       prompts.AnswerBox(arl::PromptAnswer::No);  // discard the change
       docs->CloseFile(docs->CurrentIndex());
