@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,9 +14,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "EngineHost.h"
 #include "ErrorMessage.h"
@@ -25,6 +28,15 @@
 
 namespace arl::fx {
 namespace {
+
+// Preview renders into one temporary folder per library, made on the first Preview (again if it
+// went meanwhile) and removed when the library is unloaded: showing and closing the dialog touches
+// no folder, which can take long while the disk is busy writing.
+QString PreviewFile() {
+  static std::unique_ptr<QTemporaryDir> folder;
+  if (!folder || !folder->isValid() || !QFileInfo::exists(folder->path())) folder = std::make_unique<QTemporaryDir>();
+  return folder->isValid() ? folder->filePath(QStringLiteral("preview.wav")) : QString();
+}
 
 int Decimals(const FieldLayout& f) { return f.scale >= 100 ? 2 : f.scale >= 10 ? 1 : 0; }
 
@@ -261,8 +273,9 @@ int32_t EffectDialog::preview() {
   request.endFrame = endFrame_;
   request.params.assign(spec_.blockSize, 0);
   WriteBlock(spec_, values(), request.params.data());
-  int32_t rc = previewDir_.isValid() ? ARL_FX_OK : ARL_FX_PREVIEW;
-  const std::string file = previewDir_.filePath(QStringLiteral("preview.wav")).toStdString();
+  const QString path = PreviewFile();
+  int32_t rc = path.isEmpty() ? ARL_FX_PREVIEW : ARL_FX_OK;
+  const std::string file = path.toStdString();
   if (rc == ARL_FX_OK) rc = RenderPreview(request, file);
   if (rc == ARL_FX_OK) rc = PlayPreview(file);
   report(rc);

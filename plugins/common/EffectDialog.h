@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QTemporaryDir>
 #include <vector>
 
 #include "EffectPluginApi.h"
@@ -50,7 +49,6 @@ class EffectDialog : public QDialog {
   std::string source_;
   uint32_t startFrame_ = 0;
   uint32_t endFrame_ = 0;
-  QTemporaryDir previewDir_;
 };
 
 // GetEffectInfo and ShowEffectDialog for a description (the UI library's exports call these).

@@ -133,6 +133,30 @@ INSTANTIATE_TEST_SUITE_P(
                       UiCase{"VTECHUI.so", "Echo", "VTECH32.so"}, UiCase{"VTCHRUI.so", "Chorus", "VTCHR32.so"},
                       UiCase{"VTFLGUI.so", "Flange", "VTFLG32.so"}, UiCase{"VTMIXUI.so", "Mix", "VTMIX32.so"}));
 
+// Showing and closing a dialog leaves the temporary folder alone: only Preview needs a folder.
+TEST(UiLayout, ShowingAndClosingTheDialogMakesNoTemporaryFolder) {
+  arltest::QtApp();
+  arltest::TempDir dir;
+  const std::filesystem::path temp = dir.path() / "tmp";
+  std::filesystem::create_directory(temp);
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QByteArray::fromStdString(temp.string()));
+  UiLibrary echo("VTECHUI.so");
+  ASSERT_TRUE(echo.show);
+  std::vector<uint8_t> block(32, 0);
+  bool emptyWhileUp = false;
+  EXPECT_EQ(Show(echo, block, [&](QDialog* d) {
+              emptyWhileUp = std::filesystem::is_empty(temp);
+              d->accept();
+            }),
+            0);
+  EXPECT_TRUE(emptyWhileUp);
+  EXPECT_EQ(Show(echo, block, [](QDialog* d) { d->reject(); }), 2);
+  if (oldTemp.isNull()) qunsetenv("TMPDIR");
+  else qputenv("TMPDIR", oldTemp);
+  EXPECT_TRUE(std::filesystem::is_empty(temp));
+}
+
 TEST(UiLayout, EqualizeShowsTenBandSlidersAndNormalizeItsSwitches) {
   arltest::QtApp();
   UiLibrary eq("VTEQUI.so");
