@@ -28,6 +28,8 @@ class GapWatch {
   void Beat();
   void Stop();
   // Prints the gaps over the threshold since construction (or the last Report) and forgets them.
+  // A stack is timed when the thread takes the signal: one seen several times at the same moment
+  // is a system call that could not be interrupted (the thread was blocked in it until then).
   void Report(std::FILE* out);
 
  private:
