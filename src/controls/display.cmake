@@ -7,6 +7,7 @@ list(APPEND ARL_CONTROLS_SOURCES
   display/PeakFile.h display/PeakFile.cpp display/PeakSpool.h display/PeakSpool.cpp
   display/Raster.h display/Raster.cpp
   display/ScaleMath.h display/ScaleMath.cpp
-  display/WaveDisplay.h display/WaveDisplay.cpp
+  display/PeakLoader.h display/PeakLoader.cpp
+  display/WaveDisplay.h display/WaveDisplay.cpp display/WaveDisplayPaint.cpp display/WaveDisplayInput.cpp
   display/Overview.h display/Overview.cpp
   display/Scale.h display/Scale.cpp)

@@ -8,13 +8,12 @@
 #include <QString>
 #include <QWidget>
 #include <atomic>
-#include <future>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "PeakCache.h"
+#include "PeakLoader.h"
 #include "WaveSource.h"
 
 namespace arl {
@@ -126,9 +125,9 @@ class TARL32WaveDisplay : public QWidget {
   // The two bitmaps as last drawn (for the overview's owner and for tests).
   const QImage& NormalBitmap() const { return normal_; }
   const QImage& SelectedBitmap() const { return selected_; }
-  const display::PeakCache& PeakCacheData() const { return *cache_; }
+  const display::PeakCache& PeakCacheData() const { return *peaks_.Cache(); }
   // The cache itself, for writing it out on another thread while the control goes on.
-  std::shared_ptr<const display::PeakCache> SharedPeakCache() const { return cache_; }
+  std::shared_ptr<const display::PeakCache> SharedPeakCache() const { return peaks_.Cache(); }
   const display::DisplayFormat& Format() const { return format_; }
   TARL32CaretPanel* CaretPanel() const { return caret_; }
 
@@ -149,8 +148,8 @@ class TARL32WaveDisplay : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  struct BuildJob;
-
+  // A file name as the file system spells it.
+  static std::string ToLocal(const QString& name);
   int Fail(int code);
   int StartPeakJob(const std::string& peakFile);
   void PlaceCaret(uint32_t frame, bool notify, bool scroll);
@@ -190,23 +189,12 @@ class TARL32WaveDisplay : public QWidget {
   std::atomic<DisplayState> state_{DisplayState::Empty};
   int errorCode_ = 0;
   display::DisplayFormat format_;
-  // Never null; an empty cache when there are no peaks. Shared with controls that show the same
-  // file (SharePeaksOf) and with peak-file writers, so it is replaced, never changed.
-  std::shared_ptr<const display::PeakCache> cache_;
+  // The peak cache and the workers that fill it (SharePeaksOf shares the cache itself).
+  display::PeakLoader peaks_;
 
   QImage normal_;
   QImage selected_;
   TARL32CaretPanel* caret_ = nullptr;
-
-  std::unique_ptr<BuildJob> job_;
-  std::thread worker_;
-
-  struct PreparedRemoval {
-    uint32_t from = 0, to = 0, oldTotal = 0, newTotal = 0;
-    std::shared_ptr<const display::PeakCache> source;  // the cache it was worked out from
-    std::shared_ptr<display::PeakCache> result;       // null when there was no memory for it
-  };
-  std::future<PreparedRemoval> prepared_;
 };
 
 }  // namespace arl
