@@ -1,16 +1,11 @@
 #include "LameEncLoader.h"
 
 #include "ProgramFolder.h"
+#include "SharedLibrary.h"
 
 #include <filesystem>
 #include <mutex>
 #include <system_error>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
 
 namespace arl {
 
@@ -23,36 +18,6 @@ const char* const kLameEncLibraryName = "libLAME_ENC.so";
 #endif
 
 namespace {
-
-void* OpenLibrary(const std::filesystem::path& path) {
-#if defined(_WIN32)
-  return reinterpret_cast<void*>(LoadLibraryExW(path.wstring().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-#else
-  return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-#endif
-}
-
-void CloseLibrary(void* handle) {
-#if defined(_WIN32)
-  FreeLibrary(reinterpret_cast<HMODULE>(handle));
-#else
-  dlclose(handle);
-#endif
-}
-
-template <typename F>
-bool Resolve(void* handle, const char* name, F& out) {
-#if defined(_WIN32)
-  FARPROC symbol = GetProcAddress(reinterpret_cast<HMODULE>(handle), name);
-  out = reinterpret_cast<F>(reinterpret_cast<void*>(symbol));
-#else
-  void* symbol = dlsym(handle, name);
-  // POSIX guarantees that a data pointer from dlsym converts to the function pointer.
-  static_assert(sizeof(F) == sizeof(void*));
-  out = reinterpret_cast<F>(symbol);
-#endif
-  return out != nullptr;
-}
 
 std::mutex& SharedLock() {
   static std::mutex lock;
@@ -69,9 +34,7 @@ std::unique_ptr<LameEncLibrary>& SharedLibrary() {
 
 }  // namespace
 
-LameEncLibrary::~LameEncLibrary() {
-  if (handle_ != nullptr) CloseLibrary(handle_);
-}
+LameEncLibrary::~LameEncLibrary() { CloseSharedLibrary(handle_); }
 
 std::unique_ptr<LameEncLibrary> LameEncLibrary::Load(const std::string& folder) {
   if (folder.empty()) return nullptr;
@@ -79,13 +42,16 @@ std::unique_ptr<LameEncLibrary> LameEncLibrary::Load(const std::string& folder) 
   const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(folder) / kLameEncLibraryName, ec);
   if (ec || !std::filesystem::is_regular_file(path, ec)) return nullptr;
   std::unique_ptr<LameEncLibrary> library(new LameEncLibrary);
-  library->handle_ = OpenLibrary(path);
+  library->handle_ = OpenSharedLibrary(path);
   if (library->handle_ == nullptr) return nullptr;
   auto& a = library->api_;
   void* h = library->handle_;
-  if (!Resolve(h, "beInitStream", a.beInitStream) || !Resolve(h, "beEncodeChunk", a.beEncodeChunk) ||
-      !Resolve(h, "beDeinitStream", a.beDeinitStream) || !Resolve(h, "beCloseStream", a.beCloseStream) ||
-      !Resolve(h, "beWriteInfoTag", a.beWriteInfoTag) || !Resolve(h, "beVersion", a.beVersion))
+  if (!ResolveSharedLibraryFunction(h, "beInitStream", a.beInitStream) ||
+      !ResolveSharedLibraryFunction(h, "beEncodeChunk", a.beEncodeChunk) ||
+      !ResolveSharedLibraryFunction(h, "beDeinitStream", a.beDeinitStream) ||
+      !ResolveSharedLibraryFunction(h, "beCloseStream", a.beCloseStream) ||
+      !ResolveSharedLibraryFunction(h, "beWriteInfoTag", a.beWriteInfoTag) ||
+      !ResolveSharedLibraryFunction(h, "beVersion", a.beVersion))
     return nullptr;
   return library;
 }

@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #endif
 
+#include "SharedLibrary.h"
 #include "vtwav2ra_encoder.h"
 
 namespace vtwav2ra {
@@ -47,19 +48,11 @@ EncodeFunction LoadEncoder() {
   const std::filesystem::path folder = OwnFolder();
   if (folder.empty()) return nullptr;
   const std::filesystem::path path = folder / kEncoderLibraryName;
-#if defined(_WIN32)
-  HMODULE handle = LoadLibraryExW(path.wstring().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  void* handle = arl::OpenSharedLibrary(path);
   if (handle == nullptr) return nullptr;
-  return reinterpret_cast<EncodeFunction>(reinterpret_cast<void*>(GetProcAddress(handle, "vtwav2ra_encode")));
-#else
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return nullptr;
-  // POSIX guarantees that a data pointer from dlsym converts to the function pointer.
-  static_assert(sizeof(EncodeFunction) == sizeof(void*));
-  auto encode = reinterpret_cast<EncodeFunction>(dlsym(handle, "vtwav2ra_encode"));
-  if (encode == nullptr) dlclose(handle);
+  EncodeFunction encode = nullptr;
+  if (!arl::ResolveSharedLibraryFunction(handle, "vtwav2ra_encode", encode)) arl::CloseSharedLibrary(handle);
   return encode;
-#endif
 }
 
 }  // namespace

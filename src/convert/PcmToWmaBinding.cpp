@@ -1,12 +1,11 @@
 #include "PcmToWmaBinding.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <mutex>
 
 #include "CodeTables.h"
 #include "ProgramFolder.h"
+#include "SharedLibrary.h"
 #include "WmaStreamBinding.h"
 
 namespace arl {
@@ -27,13 +26,6 @@ std::string& Folder() {
   return folder;
 }
 
-template <typename F>
-bool Resolve(void* handle, const char* name, F& out) {
-  void* symbol = dlsym(handle, name);
-  out = reinterpret_cast<F>(symbol);
-  return symbol != nullptr;
-}
-
 constexpr CodeMapping kResultMessages[] = {
     {2, kMsgWmaComponentsMissing}, {3, kMsgWmaCodecMissing},      {4, kMsgWmaNoFormat},
     {6, kMsgWmaExportFileInUse},   {7, kMsgWmaExportWriteError}, {8, kMsgWmaLibraryMissing},
@@ -42,9 +34,7 @@ constexpr CodeTable kResultTable{kResultMessages, std::size(kResultMessages), nu
 
 }  // namespace
 
-PcmToWmaBinding::~PcmToWmaBinding() {
-  if (handle_ != nullptr) dlclose(handle_);
-}
+PcmToWmaBinding::~PcmToWmaBinding() { CloseSharedLibrary(handle_); }
 
 int PcmToWmaBinding::Bind() {
   if (handle_ != nullptr) return 0;
@@ -56,15 +46,15 @@ int PcmToWmaBinding::Bind() {
   if (folder.empty()) folder = ProgramFolder();
   if (folder.empty()) return kMsgWmaLibraryMissing;
   const std::string path = (std::filesystem::path(folder) / kLibraryName).string();
-  // Kept mapped after dlclose: the codec libraries it brings keep state of their own for the
+  // Kept mapped once closed: the codec libraries it brings keep state of their own for the
   // process's life, which would be lost (and reported as leaked) if they were unloaded.
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  void* handle = OpenSharedLibrary(path, LibraryUnload::KeepMapped);
   if (handle == nullptr) return kMsgWmaLibraryMissing;
   PcmToWmaApi resolved;
-  if (!Resolve(handle, "ConvertFileToWMA", resolved.ConvertFileToWMA) ||
-      !Resolve(handle, "GetNumDestFormatsSupported", resolved.GetNumDestFormatsSupported) ||
-      !Resolve(handle, "GetDestFormatDetail", resolved.GetDestFormatDetail)) {
-    dlclose(handle);
+  if (!ResolveSharedLibraryFunction(handle, "ConvertFileToWMA", resolved.ConvertFileToWMA) ||
+      !ResolveSharedLibraryFunction(handle, "GetNumDestFormatsSupported", resolved.GetNumDestFormatsSupported) ||
+      !ResolveSharedLibraryFunction(handle, "GetDestFormatDetail", resolved.GetDestFormatDetail)) {
+    CloseSharedLibrary(handle);
     return kMsgWmaCodecMissing;
   }
   handle_ = handle;

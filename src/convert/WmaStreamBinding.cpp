@@ -1,11 +1,10 @@
 #include "WmaStreamBinding.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <mutex>
 
 #include "ProgramFolder.h"
+#include "SharedLibrary.h"
 
 namespace arl {
 namespace {
@@ -28,13 +27,6 @@ Binding& State() {
   return binding;
 }
 
-template <typename F>
-bool Resolve(void* handle, const char* name, F& out) {
-  void* symbol = dlsym(handle, name);
-  out = reinterpret_cast<F>(symbol);
-  return symbol != nullptr;
-}
-
 }  // namespace
 
 int BindWmaStream(const WmaStreamApi*& api) {
@@ -44,14 +36,14 @@ int BindWmaStream(const WmaStreamApi*& api) {
     const std::string folder = b.folder.empty() ? ProgramFolder() : b.folder;
     if (folder.empty()) return kMsgWmaLibraryMissing;
     const std::string path = (std::filesystem::path(folder) / kLibraryName).string();
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* handle = OpenSharedLibrary(path, LibraryUnload::KeepMapped);
     if (handle == nullptr) return kMsgWmaLibraryMissing;
     WmaStreamApi resolved;
-    if (!Resolve(handle, "ConvertWmaFileIntoWave", resolved.ConvertWmaFileIntoWave) ||
-        !Resolve(handle, "StartPlayBack", resolved.StartPlayBack) ||
-        !Resolve(handle, "StopPlayBack", resolved.StopPlayBack) ||
-        !Resolve(handle, "GetFileInfo", resolved.GetFileInfo)) {
-      dlclose(handle);
+    if (!ResolveSharedLibraryFunction(handle, "ConvertWmaFileIntoWave", resolved.ConvertWmaFileIntoWave) ||
+        !ResolveSharedLibraryFunction(handle, "StartPlayBack", resolved.StartPlayBack) ||
+        !ResolveSharedLibraryFunction(handle, "StopPlayBack", resolved.StopPlayBack) ||
+        !ResolveSharedLibraryFunction(handle, "GetFileInfo", resolved.GetFileInfo)) {
+      CloseSharedLibrary(handle);
       return kMsgWmaLibraryMissing;
     }
     b.handle = handle;
@@ -65,7 +57,7 @@ void SetWmaStreamFolder(const std::string& folder) {
   Binding& b = State();
   std::lock_guard<std::mutex> lock(b.mutex);
   b.folder = folder;
-  if (b.handle != nullptr) dlclose(b.handle);
+  CloseSharedLibrary(b.handle);
   b.handle = nullptr;
   b.api = {};
 }

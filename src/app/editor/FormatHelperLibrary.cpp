@@ -1,22 +1,14 @@
 #include "FormatHelperLibrary.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 
 #include "ProgramFolder.h"
+#include "SharedLibrary.h"
 
 namespace arl::editor {
 namespace {
 
 constexpr const char* kLibraryName = "VTFmtHlp.so";
-
-template <typename F>
-bool Resolve(void* handle, const char* name, F& out) {
-  void* symbol = dlsym(handle, name);
-  out = reinterpret_cast<F>(symbol);
-  return symbol != nullptr;
-}
 
 }  // namespace
 
@@ -28,7 +20,7 @@ void FormatHelperLibrary::SetFolder(const std::string& folder) {
 }
 
 void FormatHelperLibrary::Unload() {
-  if (handle_ != nullptr) dlclose(handle_);
+  CloseSharedLibrary(handle_);
   handle_ = nullptr;
   api_ = {};
 }
@@ -39,18 +31,18 @@ const FormatHelperLibrary::Api* FormatHelperLibrary::Load() {
   if (folder.empty()) return nullptr;
   // An absolute path only: the library is never looked for along the system's search path.
   const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(folder) / kLibraryName);
-  // Kept mapped after dlclose: its dialog classes may still be known to Qt.
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  // Kept mapped once closed: its dialog classes may still be known to Qt.
+  void* handle = OpenSharedLibrary(path, LibraryUnload::KeepMapped);
   if (handle == nullptr) return nullptr;
   Api api;
-  if (!Resolve(handle, "AudioShowConvertDialog", api.ShowConvertDialog) ||
-      !Resolve(handle, "AudioConvert", api.Convert) ||
-      !Resolve(handle, "AudioConvertProcessIsOver", api.ProcessIsOver) ||
-      !Resolve(handle, "AudioConvertGetProcessProgress", api.GetProcessProgress) ||
-      !Resolve(handle, "AudioConvertGetReasonForProcessExit", api.GetReasonForProcessExit) ||
-      !Resolve(handle, "AudioConvertCancelPressed", api.CancelPressed) ||
-      !Resolve(handle, "AudioConvertCloseHandle", api.CloseHandle)) {
-    dlclose(handle);
+  if (!ResolveSharedLibraryFunction(handle, "AudioShowConvertDialog", api.ShowConvertDialog) ||
+      !ResolveSharedLibraryFunction(handle, "AudioConvert", api.Convert) ||
+      !ResolveSharedLibraryFunction(handle, "AudioConvertProcessIsOver", api.ProcessIsOver) ||
+      !ResolveSharedLibraryFunction(handle, "AudioConvertGetProcessProgress", api.GetProcessProgress) ||
+      !ResolveSharedLibraryFunction(handle, "AudioConvertGetReasonForProcessExit", api.GetReasonForProcessExit) ||
+      !ResolveSharedLibraryFunction(handle, "AudioConvertCancelPressed", api.CancelPressed) ||
+      !ResolveSharedLibraryFunction(handle, "AudioConvertCloseHandle", api.CloseHandle)) {
+    CloseSharedLibrary(handle);
     return nullptr;
   }
   handle_ = handle;

@@ -18,14 +18,19 @@ const char* SharedLibrarySuffix() {
 #endif
 }
 
-void* OpenSharedLibrary(const std::string& path) {
+void* OpenSharedLibrary(const std::filesystem::path& path, LibraryUnload unload) {
   if (path.empty()) return nullptr;
 #if defined(_WIN32)
   // The altered search path makes the library's own dependencies resolve beside it.
-  return reinterpret_cast<void*>(LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  HMODULE library = LoadLibraryExW(path.wstring().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE pinned = nullptr;
+  if (library != nullptr && unload == LibraryUnload::KeepMapped)
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, path.wstring().c_str(), &pinned);
+  return reinterpret_cast<void*>(library);
 #else
   // A path with a slash is opened as it is; dlopen never searches for it.
-  return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const int keep = unload == LibraryUnload::KeepMapped ? RTLD_NODELETE : 0;
+  return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | keep);
 #endif
 }
 
