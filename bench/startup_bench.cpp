@@ -21,6 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "BenchMeasure.h"
+#include "PrivateSoundServer.h"
+
 extern char** environ;
 
 namespace {
@@ -101,26 +104,13 @@ bool Measure(const std::string& program, const fs::path& work, bool withMemory, 
   return shown;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   // The program starts its audio at once: measure it against a sound server of its own, as
   // a user's desktop has one (scripts/with-pulse.sh starts a private one and stops it).
-  if (std::getenv("PULSE_SERVER") == nullptr && std::getenv("ARL_PULSE_WRAPPED") == nullptr) {
-    setenv("ARL_PULSE_WRAPPED", "1", 1);
-    const std::string self = fs::canonical("/proc/self/exe").string();
-    const std::string wrapper = (fs::path(ARL_SOURCE_DIR) / "scripts/with-pulse.sh").string();
-    std::vector<char*> args = {const_cast<char*>(wrapper.c_str()), const_cast<char*>(self.c_str())};
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execv(wrapper.c_str(), args.data());
-    std::printf("note: no private sound server (%s); measuring without one\n", wrapper.c_str());
-  }
+  if (!arlbench::RunAgainstPrivateServer(argc, argv, ARL_SOURCE_DIR))
+    std::printf("note: no private sound server (%s/scripts/with-pulse.sh); measuring without one\n", ARL_SOURCE_DIR);
   int runs = 9;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
@@ -143,8 +133,8 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(work);
   if (!ok) return 1;
-  const double o = Median(ours);
-  const double p = Median(peer);
+  const double o = arlbench::Median(ours);
+  const double p = arlbench::Median(peer);
   std::printf("start-up to window shown (median of %d): ARL32 %.1f ms, minimal Qt Widgets program %.1f ms\n", runs, o, p);
   std::printf("ratio ARL32 / minimal program: %.2f (target <= 1.6)\n", p > 0 ? o / p : 0.0);
   std::printf("resident memory when idle: ARL32 %ld KiB, minimal Qt Widgets program %ld KiB (target: ARL32 < 40 MB)\n",

@@ -5,8 +5,6 @@
 // Parts 2 and 3 need a sound server; without one the program starts itself again through
 // scripts/with-pulse.sh. Usage: audio_bench [--edit-only] [folder for the big files, default the
 // temp folder]; --edit-only runs part 1 alone, with no sound server.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,9 +23,10 @@
 
 #include "AudioBackend.h"
 #include "AudioEngine.h"
+#include "BenchMeasure.h"
+#include "BenchProcess.h"
+#include "BenchWave.h"
 #include "PrivateSoundServer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -36,47 +35,12 @@ using namespace arl::engine;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-// Runs a program with its output thrown away.
-int RunProgram(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-pid_t Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-  return pid;
-}
-
-void PutU32(uint8_t* at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // A canonical WAV of `frames` frames of 44.1 kHz 16-bit stereo noise (or a tone after silence).
 void WriteWave(const std::string& path, uint32_t frames, bool tone) {
   const uint32_t bytes = frames * 4;
-  uint8_t header[46] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 18, 0, 0, 0,
-                        1,   0,   2,   0,   0, 0, 0, 0, 0,   0,   0,   0,   4,   0,   16,  0,   0, 0, 'd', 'a', 't', 'a'};
-  PutU32(header + 4, 38 + bytes);
-  PutU32(header + 24, 44100);
-  PutU32(header + 28, 44100 * 4);
-  PutU32(header + 42, bytes);
   FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(header, 1, sizeof header, f);
+  if (f == nullptr) return;
+  arlbench::WritePcmWaveHeader(f, 2, 44100, 16, bytes, true);
   std::vector<int16_t> block(65520 / 2);
   uint32_t x = 12345;
   for (uint32_t done = 0; done < frames;) {
@@ -99,11 +63,6 @@ void WriteWave(const std::string& path, uint32_t frames, bool tone) {
   std::fclose(f);
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 double RunEdit(const std::function<int(EditHandle*)>& start) {
   const auto t0 = Clock::now();
   EditHandle handle = 0;
@@ -123,13 +82,13 @@ void EditBenchmark(const std::string& folder) {
   WriteWave(big, hour, false);
   WriteWave(clip, 44100u * 600u, false);
   SetTempPath(folder.c_str());
-  RunProgram({"cat", big});  // warm the page cache for everyone alike
+  arlbench::RunProgram({"cat", big}, arlbench::kDropStdout);  // warm the page cache for everyone alike
   std::vector<double> cp, cut, paste;
   // Every timed run starts with no dirty pages (sync), so none pays for another's writeback.
   for (int round = 0; round < 5; ++round) {
     ::sync();
     auto t0 = Clock::now();
-    RunProgram({"cp", big, copy});
+    arlbench::RunProgram({"cp", big, copy}, arlbench::kDropStdout);
     cp.push_back(Seconds(t0));
     std::filesystem::remove(copy);
     ::sync();
@@ -139,9 +98,9 @@ void EditBenchmark(const std::string& folder) {
     paste.push_back(RunEdit([&](EditHandle* h) { return AudioPasteEx(big.c_str(), hour / 2, 1, h, 0, clip.c_str(), out.c_str()); }));
     std::filesystem::remove(out);
   }
-  const double c = Median(cp);
+  const double c = arlbench::Median(cp);
   std::printf("edit: cp %.3f s, AudioCut %.3f s (ratio %.2f), AudioPasteEx %.3f s (ratio %.2f); limit 1.30\n", c,
-              Median(cut), Median(cut) / c, Median(paste), Median(paste) / c);
+              arlbench::Median(cut), arlbench::Median(cut) / c, arlbench::Median(paste), arlbench::Median(paste) / c);
   AudioEngineShutdown();
   std::filesystem::remove(big);
   std::filesystem::remove(clip);
@@ -151,7 +110,8 @@ void StartBenchmark(const std::string& folder) {
   const std::string tone = folder + "/arl-bench-tone.wav";
   WriteWave(tone, 44100u * 2u, true);  // 100 ms of silence, then sound
   // Keep the sink running (digital silence) so its monitor delivers continuously.
-  const pid_t keeper = Spawn({"sh", "-c", "head -c 200000000 /dev/zero | pacat --latency-msec=20 --device=arl_null"});
+  const pid_t keeper =
+      arlbench::SpawnProgram({"sh", "-c", "head -c 200000000 /dev/zero | pacat --latency-msec=20 --device=arl_null"});
   arl::audio::PcmSpec spec;
   auto capture = arl::audio::Backend().OpenInput("arl_null.monitor", spec);
   if (!capture) {
@@ -192,15 +152,17 @@ void StartBenchmark(const std::string& folder) {
     if (heard >= 0) delays.push_back(heard - asked - 0.1);  // minus the file's leading 100 ms
     drainFor(0.5);
   }
-  kill(keeper, SIGTERM);
-  waitpid(keeper, nullptr, 0);
+  if (keeper > 0) {  // never kill(-1, ...)
+    kill(keeper, SIGTERM);
+    waitpid(keeper, nullptr, 0);
+  }
   std::filesystem::remove(tone);
   if (delays.empty()) {
     std::printf("start: no sound found\n");
     return;
   }
   std::printf("start: playback start to first sound at the monitor, median %.1f ms of %zu (min %.1f, max %.1f); limit 100 ms\n",
-              Median(delays) * 1000, delays.size(), *std::min_element(delays.begin(), delays.end()) * 1000,
+              arlbench::Median(delays) * 1000, delays.size(), *std::min_element(delays.begin(), delays.end()) * 1000,
               *std::max_element(delays.begin(), delays.end()) * 1000);
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "AudioEngine.h"
+#include "BenchWave.h"
 #include "PrivateSoundServer.h"
 #include "WmaStream.h"
 
@@ -29,24 +30,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
-void PutU32(uint8_t* at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // Three seconds of a 44.1 kHz 16-bit stereo square wave.
 void WriteTone(const std::string& path) {
   const uint32_t frames = 44100 * 3;
-  uint8_t header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0};
-  header[32] = 4;
-  header[34] = 16;
-  std::memcpy(header + 36, "data", 4);
-  PutU32(header + 4, 36 + frames * 4);
-  PutU32(header + 24, 44100);
-  PutU32(header + 28, 44100 * 4);
-  PutU32(header + 40, frames * 4);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return;
-  std::fwrite(header, 1, sizeof header, f);
+  arlbench::WritePcmWaveHeader(f, 2, 44100, 16, frames * 4);
   for (uint32_t i = 0; i < frames; ++i) {
     const int16_t v = static_cast<int16_t>(i % 100 < 50 ? 6000 : -6000);
     const int16_t frame[2] = {v, v};

@@ -6,8 +6,6 @@
 //      an MP3 and a WMA entry of the Burn window's list, on a private sound server (through
 //      scripts/with-pulse.sh unless PULSE_SERVER is set), with the engine's own start of the
 //      same WAV as the reference.
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -23,39 +21,29 @@
 #include <vector>
 
 #include "AudioEngine.h"
+#include "BenchMeasure.h"
+#include "BenchProcess.h"
+#include "BenchWave.h"
 #include "BurnListPanel.h"
 #include "BurnPreparation.h"
 #include "Mp3ToWaveForm.h"
 #include "Mp3Wav.h"
 #include "WavMp3.h"
 #include "WmaStream.h"
+#include "PrivateSoundServer.h"
 #include "WmaStreamBinding.h"
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
-void PutU32(uint8_t* at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // A 44.1 kHz 16-bit stereo tone mix of `seconds`.
 void WriteTone(const std::string& path, uint32_t seconds) {
   const uint32_t frames = 44100 * seconds;
-  uint8_t header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0};
-  header[32] = 4;
-  header[34] = 16;
-  std::memcpy(header + 36, "data", 4);
-  PutU32(header + 4, 36 + frames * 4);
-  PutU32(header + 24, 44100);
-  PutU32(header + 28, 44100 * 4);
-  PutU32(header + 40, frames * 4);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return;
-  std::fwrite(header, 1, sizeof header, f);
+  arlbench::WritePcmWaveHeader(f, 2, 44100, 16, frames * 4);
   std::vector<int16_t> block(2 * 4410);
   for (uint32_t start = 0; start < frames; start += 4410) {
     for (uint32_t i = 0; i < 4410; ++i) {
@@ -66,17 +54,6 @@ void WriteTone(const std::string& path, uint32_t seconds) {
     std::fwrite(block.data(), sizeof(int16_t), block.size(), f);
   }
   std::fclose(f);
-}
-
-int Run(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void PrepareBench(const std::string& folder, uint32_t minutes) {
@@ -123,11 +100,13 @@ void PrepareBench(const std::string& folder, uint32_t minutes) {
     }
     best = std::min(best, oursMs);
     const auto p0 = Clock::now();
-    for (std::size_t i = 0; i < mp3s.size(); ++i)
-      if (Run({"mpg123", "-q", "-w", folder + "/work/peer" + std::to_string(i) + ".wav", mp3s[i]}) != 0) {
+    for (std::size_t i = 0; i < mp3s.size(); ++i) {
+      const std::string peer = folder + "/work/peer" + std::to_string(i) + ".wav";
+      if (arlbench::RunProgram({"mpg123", "-q", "-w", peer, mp3s[i]}) != 0) {
         std::printf("prepare: mpg123 failed\n");
         return;
       }
+    }
     bestPeer = std::min(bestPeer, Ms(p0));
     for (std::size_t i = 0; i < mp3s.size(); ++i) std::filesystem::remove(folder + "/work/peer" + std::to_string(i) + ".wav");
   }
@@ -159,16 +138,12 @@ double FirstSound(TBurnListPanel& panel, int entry, bool wma) {
   return result;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
-}
-
 void AuditionBench(const std::string& folder) {
   const std::string wav = folder + "/a.wav", mp3 = folder + "/a.mp3", wma = folder + "/a.wma";
   WriteTone(wav, 180);
   arl::wavmp3::ConvertWaveFileToMp3(wav.c_str(), mp3.c_str(), 192000);
-  const bool haveWma = Run({"ffmpeg", "-loglevel", "error", "-y", "-i", wav, "-c:a", "wmav2", "-b:a", "128k", wma}) == 0;
+  const bool haveWma =
+      arlbench::RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-i", wav, "-c:a", "wmav2", "-b:a", "128k", wma}) == 0;
   arl::SetWmaStreamFolder(ARL_BIN_DIR);
   TBurnListPanel panel;
   panel.SetWorkFolderSource([folder] { return folder; });
@@ -197,28 +172,19 @@ void AuditionBench(const std::string& folder) {
       if (const double ms = FirstSound(panel, 2, true); ms >= 0) a.push_back(ms);
     }
   }
-  const double r = Median(ref);
+  const double r = arlbench::Median(ref, -1);
   std::printf("audition start to first sound (3-minute entries, medians of %zu; limit 100 ms):\n", ref.size());
   std::printf("  engine playing the WAV directly (reference) %.1f ms\n", r);
-  std::printf("  WAV entry %.1f ms (ratio %.2f)\n", Median(w), Median(w) / r);
-  std::printf("  MP3 entry %.1f ms (ratio %.2f)\n", Median(m), Median(m) / r);
-  if (haveWma) std::printf("  WMA entry %.1f ms (ratio %.2f)\n", Median(a), Median(a) / r);
+  std::printf("  WAV entry %.1f ms (ratio %.2f)\n", arlbench::Median(w, -1), arlbench::Median(w, -1) / r);
+  std::printf("  MP3 entry %.1f ms (ratio %.2f)\n", arlbench::Median(m, -1), arlbench::Median(m, -1) / r);
+  if (haveWma) std::printf("  WMA entry %.1f ms (ratio %.2f)\n", arlbench::Median(a, -1), arlbench::Median(a, -1) / r);
   else std::printf("  WMA entry skipped (ffmpeg could not make a WMA file)\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("PULSE_SERVER") == nullptr && std::getenv("ARL_PULSE_WRAPPED") == nullptr) {
-    setenv("ARL_PULSE_WRAPPED", "1", 1);
-    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    const std::string wrapper = std::filesystem::path(ARL_SOURCE_DIR) / "scripts/with-pulse.sh";
-    std::vector<char*> args = {const_cast<char*>(wrapper.c_str()), const_cast<char*>(self.c_str())};
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execv(wrapper.c_str(), args.data());
-    return 127;
-  }
+  if (!arlbench::RunAgainstPrivateServer(argc, argv, ARL_SOURCE_DIR)) return 127;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const uint32_t minutes = argc > 1 ? static_cast<uint32_t>(std::max(1, std::atoi(argv[1]))) : 12;

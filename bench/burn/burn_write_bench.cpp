@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchMeasure.h"
 #include "CdDrives.h"
 #include "CdEngine.h"
 #include "SettingsStore.h"
@@ -44,11 +45,6 @@ bool WriteTrack(const std::string& path, uint32_t frames, uint32_t seed) {
     done += n;
   }
   return arl::FinishWaveFile(w);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace
@@ -112,12 +108,12 @@ int main(int argc, char** argv) {
     for (const auto& e : fs::directory_iterator(images)) fs::remove(e.path());
   }
   CleanupECDEngine();
-  const double burnMs = Median(burnRuns), catMs = Median(catRuns);
+  const double burnMs = arlbench::Median(burnRuns), catMs = arlbench::Median(catRuns);
   std::printf("writing a %d-minute list (%d CD-format WAVs) to a disc image, median of 3: %.0f ms (runs %.0f, %.0f, %.0f); "
               "cat of the WAVs into one file: %.0f ms (runs %.0f, %.0f, %.0f); ratio %.2f (target <= 1.3)\n",
               minutes, tracks, burnMs, burnRuns[0], burnRuns[1], burnRuns[2], catMs, catRuns[0], catRuns[1], catRuns[2],
               burnMs / catMs);
-  const double catSyncMs = Median(catSyncRuns);
+  const double catSyncMs = arlbench::Median(catSyncRuns);
   std::printf("cat followed by sync of its output: %.0f ms (runs %.0f, %.0f, %.0f); ratio %.2f\n", catSyncMs,
               catSyncRuns[0], catSyncRuns[1], catSyncRuns[2], burnMs / catSyncMs);
   arl::SetSettingsFile("");

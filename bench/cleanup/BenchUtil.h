@@ -1,5 +1,5 @@
-// Helpers of the clean-up benchmarks: timing, running a peer program, memory of this process,
-// and a streamed test WAV (never held in memory whole).
+// Helpers of the clean-up benchmarks: thread CPU time and a streamed test WAV (never held in
+// memory whole). The clock, peer programs and memory are in bench/support.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +8,7 @@
 
 namespace bench {
 
-double Now();         // wall seconds
 double ThreadCpu();   // CPU seconds of the calling thread
-long ResidentKb();    // VmRSS
-long PeakResidentKb();  // VmHWM
-// Runs a program (output discarded); its exit status, -1 when it could not run.
-int Run(const std::vector<std::string>& args);
 // A stereo 16-bit WAV of `seconds` of music-like material: a centred voice-like tone with
 // vibrato, two side instruments and some noise.
 void WriteMix(const std::string& path, uint32_t rate, double seconds);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchMeasure.h"
+#include "BenchProcess.h"
 #include "BenchUtil.h"
 #include "EffectPluginApi.h"
 #include "VTCCR32.h"
@@ -44,7 +46,7 @@ void Measure(const Engine& e, double minutes) {
   const auto total = static_cast<uint64_t>(minutes * 60 * rate);
   std::vector<int16_t> in(ARL_FX_MAX_BLOCK / 2);
   std::vector<uint8_t> out(ARL_FX_MAX_BLOCK);
-  const long rssStart = bench::ResidentKb();
+  const long rssStart = arlbench::ResidentKb();
   long rssAfterMinute = -1;
   double cpu = 0;
   uint64_t fed = 0, produced = 0;
@@ -62,10 +64,10 @@ void Measure(const Engine& e, double minutes) {
     if (rc != 0 || outCount == 0) break;
     fed += inCount / 4;
     produced += outCount / 4;
-    if (rssAfterMinute < 0 && fed >= 60ull * rate) rssAfterMinute = bench::ResidentKb();
+    if (rssAfterMinute < 0 && fed >= 60ull * rate) rssAfterMinute = arlbench::ResidentKb();
   }
   e.free(params.data());
-  const long rssEnd = bench::ResidentKb();
+  const long rssEnd = arlbench::ResidentKb();
   const double audio = static_cast<double>(total) / rate;
   std::printf("  %s: %.1f s of audio in %.2f s CPU: %.0f x real time (frames in %ju, out %ju)\n", e.name, audio, cpu,
               audio / cpu, static_cast<uintmax_t>(fed), static_cast<uintmax_t>(produced));
@@ -91,9 +93,10 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   const double peerMinutes = std::min(minutes, 2.0);
   bench::WriteMix(folder + "/in.wav", 44100, peerMinutes * 60);
-  const double t0 = bench::Now();
-  const int status = bench::Run({"sox", "--single-threaded", folder + "/in.wav", folder + "/out.wav", "sinc", "150-8000"});
-  const double soxSeconds = bench::Now() - t0;
+  const double t0 = arlbench::Now();
+  const int status = arlbench::RunProgram(
+      {"sox", "--single-threaded", folder + "/in.wav", folder + "/out.wav", "sinc", "150-8000"}, arlbench::kDropOutput);
+  const double soxSeconds = arlbench::Now() - t0;
   std::printf("  peer sox sinc 150-8000: %.1f s of audio in %.2f s wall: %.0f x real time (status %d)\n",
               peerMinutes * 60, soxSeconds, peerMinutes * 60 / soxSeconds, status);
   std::filesystem::remove_all(folder);

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "BenchMeasure.h"
+#include "BenchProcess.h"
 #include "BenchUtil.h"
 #include "FmtHlp.h"
 #include "WaveFormat.h"
@@ -43,8 +45,8 @@ int main(int argc, char** argv) {
   record[22] = 1;
 
   // Warm the page cache for both runs alike.
-  bench::Run({"cat", in});
-  double t0 = bench::Now();
+  arlbench::RunProgram({"cat", in}, arlbench::kDropOutput);
+  double t0 = arlbench::Now();
   ArlConvertHandle h = 0;
   if (convert(in.c_str(), ours.c_str(), record, &h, 0) != 0) {
     std::fprintf(stderr, "AudioConvert refused\n");
@@ -53,10 +55,10 @@ int main(int argc, char** argv) {
   while (isOver(h) != 1) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const int why = reason(h);
   close(h);
-  const double oursSeconds = bench::Now() - t0;
-  t0 = bench::Now();
-  const int soxStatus = bench::Run({"sox", in, "-r", "48000", sox});
-  const double soxSeconds = bench::Now() - t0;
+  const double oursSeconds = arlbench::Now() - t0;
+  t0 = arlbench::Now();
+  const int soxStatus = arlbench::RunProgram({"sox", in, "-r", "48000", sox}, arlbench::kDropOutput);
+  const double soxSeconds = arlbench::Now() - t0;
   std::printf("  VTFmtHlp (soxr very high quality): %.2f s (result %d)\n", oursSeconds, why);
   std::printf("  sox in.wav -r 48000 out.wav:      %.2f s (status %d)\n", soxSeconds, soxStatus);
   std::printf("  ratio ours/sox: %.2f\n", oursSeconds / soxSeconds);

@@ -12,41 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "BenchWave.h"
+
 namespace displaybench {
-
-inline void PutU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v & 0xFF);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
-}
-
-// 46-byte header with an 18-byte "fmt " chunk.
-inline std::vector<uint8_t> Header(uint32_t rate, uint16_t bits, uint16_t channels, uint32_t dataBytes) {
-  std::vector<uint8_t> h(46);
-  const auto align = static_cast<uint16_t>(channels * bits / 8);
-  std::memcpy(&h[0], "RIFF", 4);
-  PutU32(&h[4], 38 + dataBytes);
-  std::memcpy(&h[8], "WAVEfmt ", 8);
-  PutU32(&h[16], 18);
-  PutU16(&h[20], 1);
-  PutU16(&h[22], channels);
-  PutU32(&h[24], rate);
-  PutU32(&h[28], rate * align);
-  PutU16(&h[32], align);
-  PutU16(&h[34], bits);
-  PutU16(&h[36], 0);
-  std::memcpy(&h[38], "data", 4);
-  PutU32(&h[42], dataBytes);
-  return h;
-}
 
 // A 16-bit stereo tone: 440 Hz left, 660 Hz right, with a slow swell so that the envelope moves.
 inline bool WriteTone(const std::string& path, uint32_t rate, uint32_t frames, double seconds_per_swell = 7.0) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
-  const auto h = Header(rate, 16, 2, frames * 4);
+  const auto h = arlbench::PcmWaveHeader(2, rate, 16, frames * 4, true);  // 18-byte "fmt " chunk
   bool ok = std::fwrite(h.data(), 1, h.size(), f) == h.size();
   std::vector<uint8_t> block(65520);
   uint32_t frame = 0;
@@ -58,8 +32,8 @@ inline bool WriteTone(const std::string& path, uint32_t rate, uint32_t frames, d
       const double swell = 0.55 + 0.4 * std::sin(twoPi * t / seconds_per_swell);
       const auto l = static_cast<int16_t>(32000.0 * swell * std::sin(twoPi * 440.0 * t));
       const auto r = static_cast<int16_t>(26000.0 * (1.0 - swell * 0.8) * std::sin(twoPi * 660.0 * t));
-      PutU16(&block[4 * i], static_cast<uint16_t>(l));
-      PutU16(&block[4 * i + 2], static_cast<uint16_t>(r));
+      arlbench::PutU16(&block[4 * i], static_cast<uint16_t>(l));
+      arlbench::PutU16(&block[4 * i + 2], static_cast<uint16_t>(r));
     }
     ok = std::fwrite(block.data(), 1, 4 * n, f) == 4 * n;
   }
@@ -71,7 +45,7 @@ inline bool WriteTone(const std::string& path, uint32_t rate, uint32_t frames, d
 inline bool WriteNotes(const std::string& path, uint32_t rate, uint32_t frames) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
-  const auto h = Header(rate, 16, 2, frames * 4);
+  const auto h = arlbench::PcmWaveHeader(2, rate, 16, frames * 4, true);  // 18-byte "fmt " chunk
   bool ok = std::fwrite(h.data(), 1, h.size(), f) == h.size();
   std::vector<uint8_t> block(65520);
   const double scale[] = {220.0, 246.9, 277.2, 329.6, 370.0, 440.0, 329.6, 277.2};
@@ -93,8 +67,8 @@ inline bool WriteNotes(const std::string& path, uint32_t rate, uint32_t frames) 
       const double pan = 0.5 + 0.4 * std::sin(note * 1.3);
       const auto l = static_cast<int16_t>(std::clamp(22000.0 * (tone * (1.0 - pan) * 1.4 + hiss), -32768.0, 32767.0));
       const auto r = static_cast<int16_t>(std::clamp(22000.0 * (tone * pan * 1.4 + hiss), -32768.0, 32767.0));
-      PutU16(&block[4 * i], static_cast<uint16_t>(l));
-      PutU16(&block[4 * i + 2], static_cast<uint16_t>(r));
+      arlbench::PutU16(&block[4 * i], static_cast<uint16_t>(l));
+      arlbench::PutU16(&block[4 * i + 2], static_cast<uint16_t>(r));
     }
     ok = std::fwrite(block.data(), 1, 4 * n, f) == 4 * n;
   }
@@ -105,7 +79,7 @@ inline bool WriteNotes(const std::string& path, uint32_t rate, uint32_t frames) 
 inline bool WriteSparse(const std::string& path, uint32_t dataBytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
-  const auto h = Header(44100, 16, 2, dataBytes);
+  const auto h = arlbench::PcmWaveHeader(2, 44100, 16, dataBytes, true);
   bool ok = std::fwrite(h.data(), 1, h.size(), f) == h.size();
   ok = std::fclose(f) == 0 && ok;
   return ok && ::truncate(path.c_str(), static_cast<off_t>(h.size() + dataBytes)) == 0;

@@ -2,9 +2,6 @@
 // `cat FILE > /dev/null` in the same run; then DrawWaveform at the maximum zoom, at 32 and at 1,
 // and a full repaint of a 1920-pixel-wide display. Prints medians and the ratio.
 //   display_peaks_bench [folder]   (default: $ARL_BENCH_DIR, $TMPDIR or /tmp)
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -17,42 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "BenchMeasure.h"
+#include "BenchProcess.h"
 #include "display/WaveDisplay.h"
 #include "display/WaveSource.h"
 #include "display_bench_files.h"
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 double TimeMs(const std::function<void()>& f) {
   const auto t0 = Clock::now();
   f();
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// Runs `cat path` with its output going to /dev/null.
-bool Cat(const std::string& path) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  std::string arg0 = "cat";
-  std::string arg1 = path;
-  char* argv[] = {arg0.data(), arg1.data(), nullptr};
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, "cat", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -80,19 +55,19 @@ int main(int argc, char** argv) {
     // Peak build against cat, both warm.
     arl::display::DisplayFormat format;
     if (arl::display::ReadDisplayFormat(path, format) != 0) return 1;
-    Cat(path);
-    Cat(path);
+    arlbench::RunProgram({"cat", path}, arlbench::kDropStdout);
+    arlbench::RunProgram({"cat", path}, arlbench::kDropStdout);
     std::vector<double> cat, build;
     for (int i = 0; i < 9; ++i) {
-      cat.push_back(TimeMs([&] { Cat(path); }));
+      cat.push_back(TimeMs([&] { arlbench::RunProgram({"cat", path}, arlbench::kDropStdout); }));
       build.push_back(TimeMs([&] {
         arl::display::PeakCache cache;
         arl::display::PeakBuildControl control;
         if (arl::display::BuildPeakCache(path, format, cache, control) != 0) result = 1;
       }));
     }
-    const double c = Median(cat);
-    const double b = Median(build);
+    const double c = arlbench::Median(cat);
+    const double b = arlbench::Median(build);
     std::printf("peak build: median %.1f ms; cat: median %.1f ms; ratio %.2f (limit 1.50)\n", b, c, b / c);
 
     // Drawing and repainting a full-HD-wide display.
@@ -119,7 +94,7 @@ int main(int argc, char** argv) {
           if (d.DrawWaveform(v.zoom, left) != 0) result = 1;
         }));
       }
-      const double m = Median(t);
+      const double m = arlbench::Median(t);
       std::printf("DrawWaveform at %-12s (zoom %u): median %.2f ms (limit 16)\n", v.name, d.ZoomLevel(), m);
       if (m >= 16.0) result = 2;
     }
@@ -127,7 +102,7 @@ int main(int argc, char** argv) {
     d.SetSelection(frames / 5, frames / 3);
     std::vector<double> t;
     for (int i = 0; i < 21; ++i) t.push_back(TimeMs([&] { d.repaint(); }));
-    const double m = Median(t);
+    const double m = arlbench::Median(t);
     std::printf("full repaint at 1920 x 270 with a selection: median %.2f ms (limit 16)\n", m);
     if (m >= 16.0) result = 2;
     if (b / c > 1.5) result = 2;

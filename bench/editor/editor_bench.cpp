@@ -7,7 +7,6 @@
 // against cp and against the engine's cut alone.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -25,12 +24,15 @@
 #include "AppBusy.h"
 #include "AudioEngine.h"
 #include "ArlApplication.h"
+#include "BenchMeasure.h"
+#include "BenchProcess.h"
 #include "ColorScheme.h"
 #include "EditorDocuments.h"
 #include "EditorEditing.h"
 #include "EditorTransport.h"
 #include "EditorView.h"
 #include "EditorWindows.h"
+#include "EventLoopTurns.h"
 #include "Prompt.h"
 #include "SettingsStore.h"
 #include "WaveFile.h"
@@ -38,26 +40,20 @@
 
 namespace fs = std::filesystem;
 
+using arlbench::Now;
+using arlbench::Quote;
+using arlbench::ResidentKb;
+
 namespace {
 
 constexpr uint32_t kRate = 44100;
 constexpr uint32_t kSeconds = 3600;
 constexpr uint64_t kFrames = uint64_t{kRate} * kSeconds;
 
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();
   return n == 0 ? 0.0 : (n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0);
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
 }
 
 double TimeCommand(const std::string& command) {
@@ -106,14 +102,6 @@ double EngineCut(const std::string& file, uint32_t lo, uint32_t hi, const std::s
   return t;
 }
 
-long ResidentKb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  return -1;
-}
-
 class Bench {
  public:
   explicit Bench(const fs::path& dir) : dir_(dir) {
@@ -159,30 +147,17 @@ class Bench {
   void Cut(uint32_t lo, uint32_t hi, double& seconds, double& longestGapMs, double& gapAtMs) {
     display()->SetSelection(lo, hi);
     QApplication::processEvents();
-    std::vector<double> turns;
-    turns.reserve(1 << 20);
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&turns] { turns.push_back(Now()); });
-    ticker.start();
+    arlbench::EventLoopTurns turns;
     QApplication::processEvents();
-    const double t0 = Now();
-    turns.push_back(t0);
+    const double t0 = turns.Mark();
     editing()->Cut(false);
     display()->repaint();
-    const double t1 = Now();
-    turns.push_back(t1);
-    ticker.stop();
+    const double t1 = turns.Mark();
+    turns.Stop();
     seconds = t1 - t0;
-    longestGapMs = 0;
-    gapAtMs = 0;
-    for (std::size_t i = 1; i < turns.size(); ++i) {
-      const double gap = (turns[i] - turns[i - 1]) * 1000.0;
-      if (gap > longestGapMs) {
-        longestGapMs = gap;
-        gapAtMs = (turns[i - 1] - t0) * 1000.0;
-      }
-    }
+    const arlbench::EventLoopTurns::Gap gap = turns.Longest();
+    longestGapMs = gap.ms;
+    gapAtMs = gap.atMs;
   }
   const arl::ScriptedPrompts& prompts() const { return prompts_; }
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "EffectCommit.h"
 #include "EffectsBenchSupport.h"
 #include "EffectLibrary.h"
@@ -22,8 +23,8 @@
 #include "WaveFile.h"
 
 namespace fs = std::filesystem;
-using effectsbench::Now;
-using effectsbench::Quote;
+using arlbench::Now;
+using arlbench::Quote;
 
 namespace {
 

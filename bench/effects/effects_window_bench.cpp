@@ -27,11 +27,13 @@
 
 #include "AppBusy.h"
 #include "ArlApplication.h"
+#include "BenchProcess.h"
 #include "ColorScheme.h"
 #include "EditorDocuments.h"
 #include "EditorWindows.h"
 #include "EffectLibrary.h"
 #include "EffectsBenchSupport.h"
+#include "EventLoopTurns.h"
 #include "GapWatch.h"
 #include "Prompt.h"
 #include "SettingsStore.h"
@@ -39,8 +41,8 @@
 #include "display/WaveDisplay.h"
 
 namespace fs = std::filesystem;
-using effectsbench::Now;
-using effectsbench::Quote;
+using arlbench::Now;
+using arlbench::Quote;
 
 namespace {
 
@@ -133,28 +135,21 @@ int main(int argc, char** argv) {
       docs->WaitForPeakFiles();
       QApplication::processEvents();
 
-      std::vector<double> turns;
-      turns.reserve(1 << 20);
-      QTimer ticker;
-      ticker.setInterval(1);
-      QObject::connect(&ticker, &QTimer::timeout, [&turns, &watch] {
-        turns.push_back(Now());
+      // Each turn also beats the gap watch, when one is on.
+      arlbench::EventLoopTurns turns([&watch] {
         if (watch) watch->Beat();
       });
-      ticker.start();
       if (watch) watch->Start();
       effectsbench::ResidentGrowth memory;
-      const double t0 = Now();
-      turns.push_back(t0);
+      const double t0 = turns.Mark();
       item->trigger();
       docs->CurrentFile()->Display->repaint();
       const double ours = Now() - t0;
-      turns.push_back(Now());
+      turns.Mark();
       const long grown = memory.Stop();
-      ticker.stop();
+      turns.Stop();
       if (watch) watch->Stop();
-      double gap = 0;
-      for (std::size_t i = 1; i < turns.size(); ++i) gap = std::max(gap, (turns[i] - turns[i - 1]) * 1000.0);
+      const double gap = turns.Longest().ms;
       const bool changed = docs->CurrentFile()->ModificationState == 1;
 
       const std::string out = (dir / "sox-out.wav").string();

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWave.h"
 #include "LameEncode.h"
 #include "LameEncLoader.h"
 #include "Mp3Wav.h"
@@ -80,27 +81,10 @@ bool WriteSource(const std::string& path, uint32_t seconds) {
   if (dataBytes > 0xFFFFFFFFull - 36) return false;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
-  auto put32 = [&](uint32_t v) {
-    const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-    std::fwrite(b, 1, 4, f);
-  };
-  auto put16 = [&](uint16_t v) {
-    const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-    std::fwrite(b, 1, 2, f);
-  };
-  std::fwrite("RIFF", 1, 4, f);
-  put32(static_cast<uint32_t>(36 + dataBytes));
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  put32(16);
-  put16(1);
-  put16(2);
-  put32(rate);
-  put32(rate * 4);
-  put16(4);
-  put16(16);
-  std::fwrite("data", 1, 4, f);
-  put32(static_cast<uint32_t>(dataBytes));
+  if (!arlbench::WritePcmWaveHeader(f, 2, rate, 16, static_cast<uint32_t>(dataBytes))) {
+    std::fclose(f);
+    return false;
+  }
   std::vector<int16_t> block(65536 * 2);
   uint32_t noise = 12345;
   double phaseL = 0, phaseR = 0, phaseS = 0;

@@ -22,6 +22,7 @@
 #include "AnalogRipSession.h"
 #include "AudioEngine.h"
 #include "AudioTestSupport.h"
+#include "BenchWave.h"
 #include "CdDrives.h"
 #include "CdImage.h"
 #include "DriveCdPlayback.h"
@@ -47,27 +48,10 @@ double CpuSeconds(int who) {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-void PutU32(uint8_t* at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 void WriteWave(const std::string& path, const std::vector<uint8_t>& pcm) {
-  uint8_t header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0};
-  header[20] = 1;   // PCM
-  header[22] = 2;   // channels
-  PutU32(header + 24, 44100);
-  PutU32(header + 28, 44100 * 4);
-  header[32] = 4;   // block align
-  header[34] = 16;  // bits
-  header[36] = 'd';
-  header[37] = 'a';
-  header[38] = 't';
-  header[39] = 'a';
-  PutU32(header + 4, static_cast<uint32_t>(36 + pcm.size()));
-  PutU32(header + 40, static_cast<uint32_t>(pcm.size()));
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return;
-  std::fwrite(header, 1, sizeof header, f);
+  arlbench::WritePcmWaveHeader(f, 2, 44100, 16, static_cast<uint32_t>(pcm.size()));
   std::fwrite(pcm.data(), 1, pcm.size(), f);
   std::fclose(f);
 }

@@ -1,12 +1,10 @@
-// What the WMA benchmarks share: file checks, running a peer program with an argument list (no
-// shell) and the median of the timed rounds.
+// What the WMA benchmarks share: file checks, their arguments, the timed peer rounds, memory and
+// the ffmpeg-made fixtures.
 #pragma once
 
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +12,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "BenchProcess.h"
 
 namespace benchtools {
 
@@ -28,23 +26,31 @@ inline long long FileSize(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-// Runs a program with arguments and waits; returns its exit status or -1.
-inline int Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 inline double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-inline double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+// One timed round of the peer program: runs it (it writes `output`), notes its seconds in `times`
+// and the size of `output` in `bytes`, then removes `output`. False, after a message, when it failed.
+inline bool TimePeerRound(const std::vector<std::string>& args, const std::string& output, std::vector<double>& times,
+                          long long& bytes) {
+  const auto t0 = std::chrono::steady_clock::now();
+  if (arlbench::RunProgram(args) != 0) {
+    std::fprintf(stderr, "%s failed\n", args.front().c_str());
+    return false;
+  }
+  times.push_back(Seconds(std::chrono::steady_clock::now() - t0));
+  bytes = FileSize(output);
+  std::remove(output.c_str());
+  return true;
+}
+
+// The peak resident memory in MB of this process and of the children it has waited for.
+inline void PeakResidentMb(double& self, double& children) {
+  struct rusage own {};
+  struct rusage waited {};
+  ::getrusage(RUSAGE_SELF, &own);
+  ::getrusage(RUSAGE_CHILDREN, &waited);
+  self = static_cast<double>(own.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  children = static_cast<double>(waited.ru_maxrss) / 1024.0;
 }
 
 // The arguments [CACHE_FOLDER] [SECONDS]: the folder (default: the system's temporary folder's
@@ -74,7 +80,7 @@ inline bool MakeToneAndNoise(const std::string& path, int seconds, const std::ve
                                    "-filter_complex", "[0][1]amix=inputs=2,aformat=channel_layouts=stereo"};
   args.insert(args.end(), codec.begin(), codec.end());
   args.insert(args.end(), {"-f", format, path + ".part"});
-  return Run(args) == 0 && std::rename((path + ".part").c_str(), path.c_str()) == 0;
+  return arlbench::RunProgram(args) == 0 && std::rename((path + ".part").c_str(), path.c_str()) == 0;
 }
 
 }  // namespace benchtools

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMeasure.h"
 #include "BenchTools.h"
 #include "WmaStream.h"
 
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
     int32_t cancel = 0;
     int32_t percent = 0;
     int32_t status = -1;
-    auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = std::chrono::steady_clock::now();
     ConvertWmaFileIntoWave(wma.c_str(), ours.c_str(), &cancel, &percent, &status);
     oursTimes.push_back(Seconds(std::chrono::steady_clock::now() - t0));
     if (status != WMA_STATUS_FINISHED) {
@@ -60,26 +61,18 @@ int main(int argc, char** argv) {
     // Removing each output at once keeps its write-back out of the next timing.
     oursBytes = FileSize(ours);
     std::remove(ours.c_str());
-    t0 = std::chrono::steady_clock::now();
-    if (Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wma, theirs}) != 0) {
-      std::fprintf(stderr, "ffmpeg failed\n");
+    if (!TimePeerRound({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wma, theirs}, theirs, ffmpegTimes, ffmpegBytes))
       return 1;
-    }
-    ffmpegTimes.push_back(Seconds(std::chrono::steady_clock::now() - t0));
-    ffmpegBytes = FileSize(theirs);
-    std::remove(theirs.c_str());
     std::printf("round %d: WmaStream %.3f s, ffmpeg %.3f s\n", round + 1, oursTimes.back(), ffmpegTimes.back());
   }
 
-  struct rusage self {};
-  struct rusage children {};
-  ::getrusage(RUSAGE_SELF, &self);
-  ::getrusage(RUSAGE_CHILDREN, &children);
-  const double a = Median(oursTimes);
-  const double b = Median(ffmpegTimes);
+  double selfMb = 0, childrenMb = 0;
+  PeakResidentMb(selfMb, childrenMb);
+  const double a = arlbench::Median(oursTimes);
+  const double b = arlbench::Median(ffmpegTimes);
   std::printf("decoded WAV: WmaStream %lld bytes, ffmpeg %lld bytes\n", oursBytes, ffmpegBytes);
   std::printf("median time: WmaStream %.3f s, ffmpeg %.3f s, ratio %.3f (target <= 1.2)\n", a, b, a / b);
   std::printf("peak RSS: WmaStream (this process) %.1f MB (target < 60 MB), ffmpeg %.1f MB\n",
-              static_cast<double>(self.ru_maxrss) / 1024.0, static_cast<double>(children.ru_maxrss) / 1024.0);
+              selfMb, childrenMb);
   return 0;
 }

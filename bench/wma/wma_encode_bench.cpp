@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMeasure.h"
 #include "BenchTools.h"
 #include "PCMtoWMA.h"
 
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
   long long oursBytes = 0, ffmpegBytes = 0;
   for (int round = 0; round < 3; ++round) {
     int32_t progress = 0, status = 0, cancel = 0, result = 0;
-    auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = std::chrono::steady_clock::now();
     convert(wav.c_str(), ours.c_str(), index, PCMTOWMA_CODEC_NAME, &progress, &status, &cancel, &result);
     oursTimes.push_back(Seconds(std::chrono::steady_clock::now() - t0));
     if (status != PCMTOWMA_STATUS_FINISHED) {
@@ -74,25 +75,17 @@ int main(int argc, char** argv) {
     }
     oursBytes = FileSize(ours);
     std::remove(ours.c_str());
-    t0 = std::chrono::steady_clock::now();
-    if (Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wav, "-c:a", "wmav2", "-b:a", "128k", theirs}) != 0) {
-      std::fprintf(stderr, "ffmpeg failed\n");
-      return 1;
-    }
-    ffmpegTimes.push_back(Seconds(std::chrono::steady_clock::now() - t0));
-    ffmpegBytes = FileSize(theirs);
-    std::remove(theirs.c_str());
+    const std::vector<std::string> ffmpeg = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", wav,
+                                             "-c:a", "wmav2", "-b:a", "128k", theirs};
+    if (!TimePeerRound(ffmpeg, theirs, ffmpegTimes, ffmpegBytes)) return 1;
     std::printf("round %d: PCMtoWMA %.3f s, ffmpeg %.3f s\n", round + 1, oursTimes.back(), ffmpegTimes.back());
   }
-  struct rusage self {};
-  struct rusage children {};
-  ::getrusage(RUSAGE_SELF, &self);
-  ::getrusage(RUSAGE_CHILDREN, &children);
-  const double a = Median(oursTimes);
-  const double b = Median(ffmpegTimes);
+  double selfMb = 0, childrenMb = 0;
+  PeakResidentMb(selfMb, childrenMb);
+  const double a = arlbench::Median(oursTimes);
+  const double b = arlbench::Median(ffmpegTimes);
   std::printf("WMA file: PCMtoWMA %lld bytes, ffmpeg %lld bytes\n", oursBytes, ffmpegBytes);
   std::printf("median time: PCMtoWMA %.3f s, ffmpeg %.3f s, ratio %.3f\n", a, b, a / b);
-  std::printf("peak RSS: PCMtoWMA (this process) %.1f MB, ffmpeg %.1f MB\n", static_cast<double>(self.ru_maxrss) / 1024.0,
-              static_cast<double>(children.ru_maxrss) / 1024.0);
+  std::printf("peak RSS: PCMtoWMA (this process) %.1f MB, ffmpeg %.1f MB\n", selfMb, childrenMb);
   return 0;
 }
