@@ -202,6 +202,9 @@ void WmaPlayback::CloseOutput() {
     pa_stream_unref(stream);
     stream = nullptr;
   }
+  // Disconnecting cancelled any operation a caller's thread still waits on (a pause or resume
+  // racing the end of playback) without calling its callback: wake that caller.
+  pa_threaded_mainloop_signal(mainloop, 0);
   if (context != nullptr) {
     pa_context_set_state_callback(context, nullptr, nullptr);
     pa_context_disconnect(context);
@@ -354,7 +357,9 @@ bool Cork(WmaPlayback* p, int cork) {
     OperationResult result{p->mainloop, 0};
     pa_operation* op = pa_stream_cork(s, cork, OnStreamSuccess, &result);
     if (op == nullptr) return false;
-    WaitOperation(p->mainloop, op, [&] { return !StreamGood(s); });
+    // The playback thread may close the output meanwhile: ask the record, never `s`, which then
+    // may be gone.
+    WaitOperation(p->mainloop, op, [&] { return !p->outputOpen || p->stream != s || !StreamGood(p->stream); });
     pa_operation_unref(op);
     return result.success != 0;
   });
