@@ -53,6 +53,11 @@ PromptAnswer Ask(int number, const MessageArgs& args = {}) {
   return AskMessage(number, args, PromptIcon::Question, PromptButtons::YesNo);
 }
 
+// The two questions about going on against a risk, where Enter must not say yes.
+PromptAnswer AskNoByDefault(int number, const MessageArgs& args = {}) {
+  return AskMessage(number, args, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No);
+}
+
 // The run's working data; its destructor is the end step that frees and deletes everything.
 struct Run {
   const BurnPrepareInput& input;
@@ -155,7 +160,7 @@ BurnPrepareOutcome RunSteps(const BurnPrepareInput& input, const BurnPrepareHook
     out.result = kMsgNoTracks;
     return out;
   }
-  if (input.totalMs / 60000 > 74 && Ask(kMsgOverCapacity, {BurnTimeText(input.totalMs)}) != PromptAnswer::Yes) {
+  if (input.totalMs / 60000 > 74 && AskNoByDefault(kMsgOverCapacity, {BurnTimeText(input.totalMs)}) != PromptAnswer::Yes) {
     out.result = kCancelled;
     return out;
   }
@@ -165,7 +170,7 @@ BurnPrepareOutcome RunSteps(const BurnPrepareInput& input, const BurnPrepareHook
       if (BurnKindOf(e.FilePath) != BurnFileKind::Wav) neededMs += e.DurationMs;
   const auto free = hooks.freeBytes ? hooks.freeBytes(input.workFolder) : FreeDiskSpace(input.workFolder);
   const uint64_t neededKb = neededMs / 60000 * 60 * kCdBytesPerSecond / 1024;
-  if (free && neededKb > *free / 1024 && Ask(kMsgLowFreeSpace) != PromptAnswer::Yes) {
+  if (free && neededKb > *free / 1024 && AskNoByDefault(kMsgLowFreeSpace) != PromptAnswer::Yes) {
     out.result = kCancelled;
     return out;
   }
