@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "DiskSpace.h"
+#include "BurnTags.h"
 #include "ErrorMessage.h"
 #include "Prompt.h"
 #include "ResultCodes.h"
@@ -98,6 +99,7 @@ struct Run {
           RemoveFile(wav);
           return code;
         }
+        CarryEntryTags(source, kind, wav);
         entry.PreparedPath = wav;
         if (mp3 && hooks.mp3BitRate) entry.Mp3BitRate = hooks.mp3BitRate(source);
       }
@@ -121,6 +123,7 @@ struct Run {
       normalizedFiles.push_back(out);
       const int code = hooks.normalize ? hooks.normalize(e.PreparedPath, out) : kCancelled;
       if (code != 0) return code;
+      CarryEntryTags(e.SourcePath, static_cast<BurnFileKind>(e.Kind), out);
     }
     return 0;
   }
