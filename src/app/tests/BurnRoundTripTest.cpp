@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <numbers>
@@ -30,6 +29,7 @@
 #include "EditorWindows.h"
 #include "EffectLibrary.h"
 #include "ID3v2.h"
+#include "ImageRip.h"
 #include "Mp3Wav.h"
 #include "Prompt.h"
 #include "Ripping.h"
@@ -81,27 +81,6 @@ class UserPrompts : public arl::ScriptedPrompts {
     return request.text == arl::kReplaceOriginalsQuestion ? arl::PromptAnswer::No : first;
   }
 };
-
-int DriveOf(const std::string& cueName) {
-  for (int d = 0; d < ASPIGetNumCDDrives(); ++d) {
-    char letter = 0, text[255] = {};
-    if (ASPIGetDriveDetails(d, &letter, text) == 0 && std::strstr(text, cueName.c_str()) != nullptr) return d;
-  }
-  return -1;
-}
-
-std::vector<uint8_t> Rip(int drive, int track, const std::string& out) {
-  EXPECT_EQ(ASPISaveTrackToFile(drive, track, out.c_str()), 0);
-  for (;;) {
-    const int s = ASPIGetCDRippingStatus();
-    if (s != 0 && s != 10) {
-      EXPECT_EQ(s, 11);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return arltest::WaveData(out);
-}
 
 int Peak(const std::vector<uint8_t>& pcm) {
   int peak = 0;
@@ -241,7 +220,7 @@ TEST(BurnRoundTrip, NormalisedMixedListRipsBackAsPreparedWithGuardAndCdText) {
   EXPECT_TRUE(Snapshot(music) == originals) << "an original was changed";
   EXPECT_EQ(Snapshot(dir.file("images")).size(), 2u);
 
-  const int drive = DriveOf("Burned CD 1.cue");
+  const int drive = arltest::ImageDrive("Burned CD 1.cue");
   ASSERT_GE(drive, 0);
   ASSERT_EQ(ASPIGetNumTracks(drive), 4);
   int32_t nextStart = 0;
@@ -260,7 +239,7 @@ TEST(BurnRoundTrip, NormalisedMixedListRipsBackAsPreparedWithGuardAndCdText) {
     EXPECT_EQ(start, nextStart) << "each track starts where the one before ends";
     EXPECT_EQ(length, sectors);
     nextStart = start + length;
-    const std::vector<uint8_t> ripped = Rip(drive, t + 1, scratch.file("rip" + std::to_string(t) + ".wav"));
+    const std::vector<uint8_t> ripped = arltest::RipImageTrack(drive, t + 1, scratch.file("rip" + std::to_string(t) + ".wav"));
     EXPECT_EQ(ripped.size(), want.size());
     EXPECT_TRUE(ripped == want) << "the track differs from the prepared audio";
   }
