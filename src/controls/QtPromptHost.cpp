@@ -32,6 +32,17 @@ QMessageBox::StandardButtons ToButtons(PromptButtons buttons) {
   return QMessageBox::Ok;
 }
 
+QMessageBox::StandardButton ToButton(PromptAnswer answer) {
+  switch (answer) {
+    case PromptAnswer::Cancel: return QMessageBox::Cancel;
+    case PromptAnswer::Yes: return QMessageBox::Yes;
+    case PromptAnswer::No: return QMessageBox::No;
+    case PromptAnswer::Retry: return QMessageBox::Retry;
+    case PromptAnswer::Ok: break;
+  }
+  return QMessageBox::Ok;
+}
+
 PromptAnswer FromButton(int button) {
   switch (button) {
     case QMessageBox::Yes: return PromptAnswer::Yes;
@@ -60,6 +71,8 @@ PromptAnswer QtPromptHost::MessageBox(const MessageBoxRequest& request) {
   QMessageBox box(ToIcon(request.icon), QString::fromStdString(request.title),
                   QString::fromStdString(request.text), ToButtons(request.buttons),
                   QApplication::activeWindow());
+  // A default that is not one of the box's buttons leaves Qt's own choice.
+  if (request.defaultButton) box.setDefaultButton(ToButton(*request.defaultButton));
   return FromButton(box.exec());
 }
 

@@ -11,7 +11,8 @@ std::string MessageString(int number, const MessageArgs& args) {
   return args.empty() ? std::string(text) : FormatMessageText(text, args);
 }
 
-PromptAnswer AskMessage(int number, const MessageArgs& args, PromptIcon icon, PromptButtons buttons) {
+PromptAnswer AskMessage(int number, const MessageArgs& args, PromptIcon icon, PromptButtons buttons,
+                        std::optional<PromptAnswer> defaultButton) {
   std::string text = MessageString(number, args);
   if (text.empty()) {
     return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
@@ -22,6 +23,7 @@ PromptAnswer AskMessage(int number, const MessageArgs& args, PromptIcon icon, Pr
   request.title = kAppTitle;
   request.icon = icon;
   request.buttons = buttons;
+  request.defaultButton = defaultButton;
   return Prompts().MessageBox(request);
 }
 

@@ -13,7 +13,8 @@ bool ShowErrorMessage(int number, const MessageArgs& args = {});
 
 // Shows message `number` with the given icon and buttons and returns the answer; a number
 // without text shows nothing and answers Cancel (or No for Yes/No boxes).
-PromptAnswer AskMessage(int number, const MessageArgs& args, PromptIcon icon, PromptButtons buttons);
+PromptAnswer AskMessage(int number, const MessageArgs& args, PromptIcon icon, PromptButtons buttons,
+                        std::optional<PromptAnswer> defaultButton = std::nullopt);
 
 // Shows a text that is not in the table (captions the windows quote directly).
 PromptAnswer ShowText(const std::string& text, const std::string& title, PromptIcon icon,

@@ -21,6 +21,9 @@ struct MessageBoxRequest {
   std::string title;
   PromptIcon icon = PromptIcon::None;
   PromptButtons buttons = PromptButtons::Ok;
+  // The button that Enter presses; unset leaves the host's usual choice. Scripted and silent
+  // hosts still answer an unscripted box with its first button.
+  std::optional<PromptAnswer> defaultButton;
 };
 
 enum class FileDialogKind { OpenFile, OpenFiles, SaveFile, ChooseFolder };

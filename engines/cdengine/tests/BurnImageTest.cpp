@@ -4,44 +4,19 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include "BurnFixture.h"
 #include "CdDrives.h"
 #include "CdImage.h"
 #include "ConvertJob.h"
+#include "ImageRip.h"
 #include "Ripping.h"
 
 namespace burntest {
 namespace {
 
 constexpr std::size_t kSector = 2352;
-
-int DriveOf(const std::string& cueName) {
-  const int n = ASPIGetNumCDDrives();
-  for (int d = 0; d < n; ++d) {
-    char letter = 0;
-    char text[255] = {};
-    if (ASPIGetDriveDetails(d, &letter, text) == 0 && std::strstr(text, cueName.c_str())) return d;
-  }
-  return -1;
-}
-
-std::vector<uint8_t> Rip(int drive, int track, const std::string& out) {
-  EXPECT_EQ(ASPISaveTrackToFile(drive, track, out.c_str()), 0);
-  for (;;) {
-    const int s = ASPIGetCDRippingStatus();
-    if (s != 0 && s != 10) {
-      EXPECT_EQ(s, 11);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return arltest::WaveData(out);
-}
 
 // The CD audio a source becomes: itself, or what the format conversion makes of it.
 std::vector<uint8_t> CdAudioOf(const std::string& source, bool cdFormat, const std::string& scratch) {
@@ -82,7 +57,7 @@ TEST_P(BurnRoundTrip, ImageRipsBackSampleExactWithItsCdText) {
   EXPECT_EQ(end.trackCount, 2);
   EXPECT_EQ(FolderNames(images()), (std::vector<std::string>{"Burned CD 1.bin", "Burned CD 1.cue"}));
 
-  const int drive = DriveOf("Burned CD 1.cue");
+  const int drive = arltest::ImageDrive("Burned CD 1.cue");
   ASSERT_GE(drive, 0);
   ASSERT_EQ(ASPIGetNumTracks(drive), 2);
   int32_t nextStart = 0;  // no gap between the tracks: each starts where the one before ends
@@ -96,7 +71,7 @@ TEST_P(BurnRoundTrip, ImageRipsBackSampleExactWithItsCdText) {
     EXPECT_EQ(length, c.sectors[static_cast<std::size_t>(t)]) << "track " << t + 1;
     std::vector<uint8_t> expected = audio[static_cast<std::size_t>(t)];
     expected.resize(static_cast<std::size_t>(c.sectors[static_cast<std::size_t>(t)]) * kSector, 0);
-    EXPECT_TRUE(Rip(drive, t + 1, file("rip" + std::to_string(t) + ".wav")) == expected) << "track " << t + 1;
+    EXPECT_TRUE(arltest::RipImageTrack(drive, t + 1, file("rip" + std::to_string(t) + ".wav")) == expected) << "track " << t + 1;
   }
 
   arl::cd::DriveEntry entry;

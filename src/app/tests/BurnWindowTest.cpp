@@ -3,16 +3,20 @@
 // burn, and the editor offering its current file on the way to the window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <filesystem>
 
 #include "BurnListPanel.h"
 #include "EditorRecord.h"
@@ -20,6 +24,7 @@
 #include "Prompt.h"
 #include "QtPromptHost.h"
 #include "ShellTestApp.h"
+#include "TOKBottomDlg.h"
 #include "TestSupport.h"
 #include "WmaStreamBinding.h"
 #include "widgets/ARL32RectBtnEx.h"
@@ -202,6 +207,46 @@ TEST_F(BurnWindowTest, MissingWmaLibraryOffersTheCodecAndNarrowsTheFilter) {
   ASSERT_EQ(prompts.fileDialogs().size(), 1u);
   EXPECT_EQ(prompts.fileDialogs()[0].filter.find("wma"), std::string::npos);
   EXPECT_EQ(prompts.fileDialogs()[0].defaultExtension, "MP3");
+}
+
+// Over 74 minutes the burn asks first, and Enter on that question is No: nothing is prepared.
+TEST_F(BurnWindowTest, EnterOnTheCapacityQuestionStopsTheBurn) {
+  const std::string part = Wav(dir_, "part.wav", 19 * 60);
+  ShowBurn();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(burn_->AddFile(QString::fromStdString(part), false));
+  arl::QtPromptHost host;
+  arl::PromptHost* previous = arl::SetPromptHost(&host);
+  QStringList texts;
+  QString defaultButton, noButton;
+  bool speedShown = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal->property("answered").toBool()) return;
+    modal->setProperty("answered", true);
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      texts << box->text();
+      noButton = box->button(QMessageBox::No) != nullptr ? box->button(QMessageBox::No)->text() : QString();
+      for (QAbstractButton* b : box->buttons())
+        if (auto* push = qobject_cast<QPushButton*>(b); push != nullptr && push->isDefault()) defaultButton = push->text();
+      QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      speedShown = qobject_cast<TOKBottomDlg*>(modal) != nullptr;
+      dialog->reject();
+    }
+  });
+  poll.start(10);
+  panel_->BurnCDBitBtn->click();
+  poll.stop();
+  arl::SetPromptHost(previous);
+  ASSERT_EQ(texts.size(), 1);
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("exceeds 74 minutes"))) << texts[0].toStdString();
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("01:16:02 minutes"))) << texts[0].toStdString();
+  EXPECT_FALSE(noButton.isEmpty());
+  EXPECT_EQ(defaultButton.toStdString(), noButton.toStdString());
+  EXPECT_FALSE(speedShown);
+  EXPECT_TRUE(std::filesystem::is_empty(work_.path()));
+  EXPECT_FALSE(arl::AppBusy());
 }
 
 TEST_F(BurnWindowTest, LayoutEmptyBurnAndBusyFlag) {

@@ -13,6 +13,7 @@
 #include "CdDrives.h"
 #include "CdEngine.h"
 #include "EditorWindows.h"
+#include "ImageRip.h"
 #include "Prompt.h"
 #include "Ripping.h"
 #include "SettingsStore.h"
@@ -65,12 +66,7 @@ TEST(BurnWriteWindow, TheBurnCommandWritesADiscImageThatRipsBack) {
   }
   const std::string cue = dir.file("images") + "/Burned CD 1.cue";
   ASSERT_TRUE(std::filesystem::exists(cue));
-  int drive = -1;
-  for (int d = 0; d < ASPIGetNumCDDrives() && drive < 0; ++d) {
-    char letter = 0, text[255] = {};
-    if (ASPIGetDriveDetails(d, &letter, text) == 0 && std::string(text).find("Burned CD 1.cue") != std::string::npos)
-      drive = d;
-  }
+  const int drive = arltest::ImageDrive("Burned CD 1.cue");
   ASSERT_GE(drive, 0);
   ASSERT_EQ(ASPIGetNumTracks(drive), 2);
   uint8_t audio = 0;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "DiskSpace.h"
+#include "BurnTags.h"
 #include "ErrorMessage.h"
 #include "Prompt.h"
 #include "ResultCodes.h"
@@ -53,6 +54,11 @@ PromptAnswer Ask(int number, const MessageArgs& args = {}) {
   return AskMessage(number, args, PromptIcon::Question, PromptButtons::YesNo);
 }
 
+// The two questions about going on against a risk, where Enter must not say yes.
+PromptAnswer AskNoByDefault(int number, const MessageArgs& args = {}) {
+  return AskMessage(number, args, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::No);
+}
+
 // The run's working data; its destructor is the end step that frees and deletes everything.
 struct Run {
   const BurnPrepareInput& input;
@@ -93,6 +99,7 @@ struct Run {
           RemoveFile(wav);
           return code;
         }
+        CarryEntryTags(source, kind, wav);
         entry.PreparedPath = wav;
         if (mp3 && hooks.mp3BitRate) entry.Mp3BitRate = hooks.mp3BitRate(source);
       }
@@ -116,6 +123,7 @@ struct Run {
       normalizedFiles.push_back(out);
       const int code = hooks.normalize ? hooks.normalize(e.PreparedPath, out) : kCancelled;
       if (code != 0) return code;
+      CarryEntryTags(e.SourcePath, static_cast<BurnFileKind>(e.Kind), out);
     }
     return 0;
   }
@@ -155,7 +163,7 @@ BurnPrepareOutcome RunSteps(const BurnPrepareInput& input, const BurnPrepareHook
     out.result = kMsgNoTracks;
     return out;
   }
-  if (input.totalMs / 60000 > 74 && Ask(kMsgOverCapacity, {BurnTimeText(input.totalMs)}) != PromptAnswer::Yes) {
+  if (input.totalMs / 60000 > 74 && AskNoByDefault(kMsgOverCapacity, {BurnTimeText(input.totalMs)}) != PromptAnswer::Yes) {
     out.result = kCancelled;
     return out;
   }
@@ -165,7 +173,7 @@ BurnPrepareOutcome RunSteps(const BurnPrepareInput& input, const BurnPrepareHook
       if (BurnKindOf(e.FilePath) != BurnFileKind::Wav) neededMs += e.DurationMs;
   const auto free = hooks.freeBytes ? hooks.freeBytes(input.workFolder) : FreeDiskSpace(input.workFolder);
   const uint64_t neededKb = neededMs / 60000 * 60 * kCdBytesPerSecond / 1024;
-  if (free && neededKb > *free / 1024 && Ask(kMsgLowFreeSpace) != PromptAnswer::Yes) {
+  if (free && neededKb > *free / 1024 && AskNoByDefault(kMsgLowFreeSpace) != PromptAnswer::Yes) {
     out.result = kCancelled;
     return out;
   }

@@ -27,6 +27,7 @@
 #include "ID3v2.h"
 #include "Prompt.h"
 #include "QtMessagePoster.h"
+#include "ResultCodes.h"
 #include "RipPanel.h"
 #include "RippingProgressFrm.h"
 #include "SettingsStore.h"
@@ -306,6 +307,60 @@ TEST_F(RipWindowTest, ExistingOutputIsQuestionedAndNoKeepsEverything) {
   EXPECT_TRUE(handed_.empty());
   EXPECT_EQ(arltest::ReadBytes(work() + "/Disk0Track2.wav"), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(panel_->TrackListView->currentItem(), panel_->TrackListView->topLevelItem(1));
+}
+
+// Not enough room in the work folder stops either rip before anything is written: the editor's
+// rip shows 201 as an error, the burn list's rip in a plain box.
+TEST_F(RipWindowTest, TooLittleFreeSpaceStopsTheRipWith201) {
+  struct Case {
+    bool toBurn;
+    arl::PromptIcon icon;
+  };
+  arltest::WriteCdImage(images(), "mixed", MixedDisc(false));
+  for (const Case c : {Case{false, arl::PromptIcon::Error}, Case{true, arl::PromptIcon::None}}) {
+    SCOPED_TRACE(c.toBurn ? "to the burn list" : "to the editor");
+    prompts_.Clear();
+    handed_.clear();
+    Open();
+    std::vector<std::string> added;
+    bool burnShown = false;
+    panel_->SetBurnHandOver([] { return true; },
+                            [&added](const std::string& path, bool) {
+                              added.push_back(path);
+                              return true;
+                            },
+                            [&burnShown] { burnShown = true; });
+    std::vector<std::string> asked;
+    // Two seconds of track 2 need 344 KB; the volume has 343.
+    panel_->SetFreeSpaceSource([&asked](const std::string& folder) {
+      asked.push_back(folder);
+      return std::optional<uint64_t>(343 * 1024 + 1023);
+    });
+    panel_->TrackListView->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    ASSERT_EQ(panel_->Tracks()[1].Seconds, 2);
+    if (c.toBurn)
+      panel_->RipToBurnButtonClick();
+    else
+      panel_->RipToEditButtonClick();
+    ASSERT_EQ(prompts_.numbers(), std::vector<int>{201});
+    const arl::MessageBoxRequest& box = prompts_.boxes()[0];
+    EXPECT_EQ(box.icon, c.icon);
+    EXPECT_EQ(box.buttons, arl::PromptButtons::Ok);
+    EXPECT_EQ(box.title, arl::kAppTitle);
+    EXPECT_EQ(box.text.rfind("Error: There is not enough free space on your temporary work drive.", 0), 0u);
+    EXPECT_EQ(asked, std::vector<std::string>{panel_->WorkFolder()});
+    EXPECT_TRUE(added.empty());
+    EXPECT_FALSE(burnShown);
+    EXPECT_TRUE(handed_.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(work()));
+    EXPECT_FALSE(panel_->RipRunning());
+  }
+  // One kilobyte more is enough.
+  prompts_.Clear();
+  panel_->SetFreeSpaceSource([](const std::string&) { return std::optional<uint64_t>(344 * 1024); });
+  panel_->RipToEditButtonClick();
+  EXPECT_TRUE(prompts_.numbers().empty());
+  EXPECT_EQ(handed_.size(), 1u);
 }
 
 TEST_F(RipWindowTest, KeysPostClicksAndImageFolderChangesRelist) {

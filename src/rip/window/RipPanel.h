@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,10 @@ class TCDRipPanel : public QWidget {
   void DeleteRippedTrackFiles();
   // Where the work folder comes from (Preferences); the system's temporary folder without it.
   void SetWorkFolderSource(std::function<std::string()> source) { workFolderSource_ = std::move(source); }
+  // The free bytes of the work folder's volume (default: the file system's answer).
+  void SetFreeSpaceSource(std::function<std::optional<uint64_t>(const std::string&)> source) {
+    freeSpaceSource_ = std::move(source);
+  }
 
   // The window was shown / is being closed / is being left for another window.
   void WindowShown();
@@ -146,7 +151,7 @@ class TCDRipPanel : public QWidget {
   void RipMixerChanged(int controlId);
   void ShowRecordSource();
   void CloseAnalog();
-  bool CheckOutputs(const std::vector<int>& rows);
+  bool CheckOutputs(const std::vector<int>& rows, bool toBurn);
   int SelectedDrive() const;
   TCDDBinfo* Record();
   void ReadWorkFolder();
@@ -174,6 +179,7 @@ class TCDRipPanel : public QWidget {
   std::function<bool(const std::string&, bool)> addToBurnList_;
   std::function<void()> showBurnWindow_;
   std::function<std::string()> workFolderSource_;
+  std::function<std::optional<uint64_t>(const std::string&)> freeSpaceSource_;
   arl::analog::RecordSource recordSource_;
   std::unique_ptr<arl::analog::CdPlayback> analogCd_;
   std::unique_ptr<arl::analog::AnalogRipSession> analogSession_;

@@ -23,6 +23,8 @@ using namespace arl::rip;
 
 namespace {
 
+constexpr int kMsgNoFreeSpace = 201;
+
 void RemoveFile(const std::string& path) {
   std::error_code ec;
   std::filesystem::remove(path, ec);
@@ -42,7 +44,7 @@ bool Creatable(const std::string& path) {
 
 }  // namespace
 
-bool TCDRipPanel::CheckOutputs(const std::vector<int>& rows) {
+bool TCDRipPanel::CheckOutputs(const std::vector<int>& rows, bool toBurn) {
   auto focusRow = [this](int row) {
     QTreeWidgetItem* item = TrackListView->topLevelItem(row);
     TrackListView->setCurrentItem(item);
@@ -68,9 +70,13 @@ bool TCDRipPanel::CheckOutputs(const std::vector<int>& rows) {
   }
   uint64_t seconds = 0;
   for (int row : rows) seconds += static_cast<uint64_t>(tracks_[static_cast<std::size_t>(row)].Seconds);
-  const auto free = arl::FreeDiskSpace(workFolder_);
+  const auto free = freeSpaceSource_ ? freeSpaceSource_(workFolder_) : arl::FreeDiskSpace(workFolder_);
   if (free && seconds * 176400 / 1024 > *free / 1024) {
-    arl::ShowErrorMessage(201);
+    // The editor's rip reports it as an error, the burn list's rip in a plain box.
+    if (toBurn)
+      arl::AskMessage(kMsgNoFreeSpace, {}, arl::PromptIcon::None, arl::PromptButtons::Ok);
+    else
+      arl::ShowErrorMessage(kMsgNoFreeSpace);
     return false;
   }
   return true;
@@ -134,7 +140,7 @@ void TCDRipPanel::RipCommand(bool toBurn) {
     item->setCheckState(0, Qt::Checked);
     rows.push_back(TrackListView->indexOfTopLevelItem(item));
   }
-  if (!CheckOutputs(rows)) return;
+  if (!CheckOutputs(rows, toBurn)) return;
   bool handOver = true;
   bool first = true;
   for (int row : rows) {

@@ -32,6 +32,7 @@ TEST(BurnCommand, CapacityQuestionFrom75Minutes) {
     if (c.asks) {
       ASSERT_EQ(b.prompts.numbers(), std::vector<int>{223});
       EXPECT_NE(b.prompts.boxes()[0].text.find("01:15:00 minutes"), std::string::npos);
+      EXPECT_EQ(b.prompts.boxes()[0].defaultButton, PromptAnswer::No);  // Enter does not burn on
       EXPECT_EQ(out.result, arl::kCancelled);
       EXPECT_EQ(b.speedDialogs, 0);
       EXPECT_TRUE(b.writes.empty());
@@ -55,7 +56,9 @@ TEST(BurnCommand, FreeSpaceCountsNormalisedDecodesTwice) {
   input.normalizeAll = true;
   b.prompts.AnswerBox(PromptAnswer::No);
   b.Run(input);
-  EXPECT_EQ(b.prompts.numbers(), std::vector<int>{224});
+  ASSERT_EQ(b.prompts.numbers(), std::vector<int>{224});
+  EXPECT_EQ(b.prompts.boxes()[0].buttons, arl::PromptButtons::YesNo);
+  EXPECT_EQ(b.prompts.boxes()[0].defaultButton, PromptAnswer::No);
 }
 
 TEST(BurnCommand, WavEntriesAreHandedOverAsTheyAre) {
