@@ -146,6 +146,7 @@ int Check(const UpdateEnvironment& env, UpdateUi& ui, bool tellUpToDate) {
   int rc = FetchSmall(nam, env, manifestUrl, static_cast<qint64>(kMaxManifestBytes), manifestText);
   if (rc == kUpdateOk) rc = FetchSmall(nam, env, QUrl(manifestUrl.toString() + QStringLiteral(".sig")), 1024, signature);
   if (rc != kUpdateOk) return rc;
+  if (BindUpdateVerifier() != kUpdateOk) return kUpdateNoVerifier;
   if (!VerifyManifestSignature(env.key, manifestText.toStdString(), signature.toStdString())) return kUpdateBadSignature;
   const auto manifest = ParseUpdateManifest(manifestText.toStdString());
   if (!manifest || manifest->product != env.productTag) return kUpdateBadManifest;

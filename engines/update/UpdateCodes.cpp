@@ -14,6 +14,9 @@ std::string UpdateCodeText(int code) {
     case kUpdateFileError:
       return "The update could not be saved in the program folder. Please make sure you may write there.";
     case kUpdateNotSecure: return "The update address is not a secure (https) address. No update was downloaded.";
+    case kUpdateNoVerifier:
+      return "The update could not be checked: VTUpdVerify.so has been deleted or is missing, please reinstall the "
+             "program. No update was downloaded.";
     default: return {};
   }
 }

@@ -13,6 +13,7 @@ enum UpdateCode : int {
   kUpdateBadPackage = 4,      // the download's size or checksum does not match the manifest
   kUpdateFileError = 5,       // the package cannot be written beside the program
   kUpdateNotSecure = 6,       // an address that is not https
+  kUpdateNoVerifier = 7,      // the verifier library beside the program is missing or damaged
   kUpdateCancelled = 129,     // the user cancelled, or the program is closing
 };
 

@@ -16,6 +16,7 @@
 #include "UpdateCodes.h"
 #include "UpdateFiles.h"
 #include "UpdateTestServer.h"
+#include "UpdateVerify.h"
 
 namespace {
 
@@ -133,6 +134,28 @@ TEST_F(UpdateCheck, NewerVersionIsOfferedDownloadedAndInstalledAtExit) {
   EXPECT_EQ(arl::InstallUpdatePackage(env.programFolder, "ARL32", key.publicKey()), 0);
   EXPECT_EQ(arltest::ReadBytes(files.dataLibrary), std::vector<uint8_t>(body.begin(), body.end()));
   EXPECT_FALSE(Exists(files.package));
+}
+
+TEST_F(UpdateCheck, WithoutTheVerifierNothingIsDownloadedOrInstalled) {
+  Publish(QStringLiteral("1.1.0"), body, arltest::TestUpdateServer::Mode::Whole, key);
+  arltest::TempDir empty;
+  struct Restore {
+    ~Restore() { arl::SetUpdateVerifierFolder(ARL_BIN_DIR); }
+  } restore;
+  arl::SetUpdateVerifierFolder(empty.path().string());
+  EXPECT_EQ(arl::RunUpdateCheck(env, ui, true), arl::kUpdateNoVerifier);
+  EXPECT_EQ(ui.errors, std::vector<std::string>{arl::UpdateCodeText(arl::kUpdateNoVerifier)});
+  EXPECT_TRUE(ui.offers.empty());
+  EXPECT_EQ(Packages(), 0);
+  ExpectNothingKept();
+  // A package verified earlier is not installed at exit while the verifier is missing.
+  arl::SetUpdateVerifierFolder(ARL_BIN_DIR);
+  ui.errors.clear();
+  ASSERT_EQ(arl::RunUpdateCheck(env, ui, true), 0);
+  ASSERT_TRUE(Exists(files.package));
+  arl::SetUpdateVerifierFolder(empty.path().string());
+  EXPECT_NE(arl::InstallUpdatePackage(env.programFolder, "ARL32", key.publicKey()), 0);
+  EXPECT_EQ(arltest::ReadBytes(files.dataLibrary), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 
 TEST_F(UpdateCheck, SameOrOlderVersionOffersNothing) {

@@ -1,5 +1,6 @@
 #include "UpdateTestServer.h"
 
+#include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include <QCryptographicHash>
@@ -15,6 +16,21 @@
 #include <mutex>
 
 #include "TestSupport.h"
+#include "UpdateVerify.h"
+
+namespace {
+
+// Tests run from their own folder; the verifier library is built beside the program, and every
+// test program that checks updates loads it from there.
+class VerifierFolderEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { arl::SetUpdateVerifierFolder(ARL_BIN_DIR); }
+  void TearDown() override { arl::SetUpdateVerifierFolder({}); }
+};
+
+[[maybe_unused]] auto* const kVerifierFolder = ::testing::AddGlobalTestEnvironment(new VerifierFolderEnvironment);
+
+}  // namespace
 
 namespace arltest {
 
