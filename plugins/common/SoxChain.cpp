@@ -19,30 +19,58 @@ namespace {
 
 void Quiet(unsigned, const char*, const char*, va_list) {}
 
-// Frees an effect that was never started. libsox frees an effect's private block once per
-// flow, and an effect that never started has no flows, so that block is freed here.
-void DeleteUnstarted(sox_effect_t* e) {
-  void* priv = e->priv;
-  e->flows = 0;  // nothing to stop
-  sox_delete_effect(e);
-  std::free(priv);
+// libsox, loaded by the first chain rather than with the engines, so that a program that lists
+// its effects without running one never maps it (nor the libraries it brings). It may be
+// initialised once per process and keeps state in its globals from then on: every engine reaches
+// it through this one shared library, and both stay loaded for the rest of the process, so a
+// later engine never initialises it a second time.
+struct SoxApi {
+  decltype(&::sox_init) init = nullptr;
+  decltype(&::sox_get_globals) getGlobals = nullptr;
+  decltype(&::sox_find_effect) findEffect = nullptr;
+  decltype(&::sox_create_effect) createEffect = nullptr;
+  decltype(&::sox_effect_options) effectOptions = nullptr;
+  decltype(&::sox_delete_effect) deleteEffect = nullptr;
+};
+
+template <typename F>
+bool Resolve(void* library, const char* name, F& out) {
+  out = reinterpret_cast<F>(dlsym(library, name));
+  return out != nullptr;
 }
 
-void InitSox() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    // libsox may be initialised once per process, and keeps state in its globals from then on.
-    // Every engine reaches it through this one shared library, and both stay loaded for the
-    // rest of the process, so a later engine never initialises it a second time.
-    for (void* symbol : {reinterpret_cast<void*>(&sox_init), reinterpret_cast<void*>(&InitSox)}) {
-      Dl_info info{};
-      if (dladdr(symbol, &info) != 0 && info.dli_fname != nullptr)
-        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-    sox_init();
-    sox_get_globals()->output_message_handler = Quiet;
-    sox_get_globals()->verbosity = 0;
-  });
+SoxApi LoadSox() {
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<void*>(&LoadSox), &self) != 0 && self.dli_fname != nullptr)
+    dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  void* library = dlopen(ARL_SOX_SONAME, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  SoxApi api;
+  if (library == nullptr) return {};
+  if (!Resolve(library, "sox_init", api.init) || !Resolve(library, "sox_get_globals", api.getGlobals) ||
+      !Resolve(library, "sox_find_effect", api.findEffect) ||
+      !Resolve(library, "sox_create_effect", api.createEffect) ||
+      !Resolve(library, "sox_effect_options", api.effectOptions) ||
+      !Resolve(library, "sox_delete_effect", api.deleteEffect) || api.init() != SOX_SUCCESS) {
+    return {};
+  }
+  api.getGlobals()->output_message_handler = Quiet;
+  api.getGlobals()->verbosity = 0;
+  return api;
+}
+
+// The loaded libsox, or nullptr when it cannot be loaded (then no chain opens).
+const SoxApi* Sox() {
+  static const SoxApi api = LoadSox();
+  return api.init != nullptr ? &api : nullptr;
+}
+
+// Frees an effect that was never started. libsox frees an effect's private block once per
+// flow, and an effect that never started has no flows, so that block is freed here.
+void DeleteUnstarted(const SoxApi& sox, sox_effect_t* e) {
+  void* priv = e->priv;
+  e->flows = 0;  // nothing to stop
+  sox.deleteEffect(e);
+  std::free(priv);
 }
 
 // Blocks shorter than this run their channels one after another (a hand-over costs more).
@@ -112,7 +140,7 @@ struct SoxChain::Stage {
   SoxChain::Helper* helper = nullptr;         // runs the channels after the first when set
 
   ~Stage() {
-    for (sox_effect_t* e : flows) sox_delete_effect(e);
+    for (sox_effect_t* e : flows) Sox()->deleteEffect(e);  // flows exist only with libsox loaded
   }
 
   // Runs one flow over `count` samples of its own until everything is consumed; the output is
@@ -193,26 +221,28 @@ struct SoxChain::Stage {
   }
 };
 
-SoxChain::SoxChain() { InitSox(); }
+SoxChain::SoxChain() = default;
 SoxChain::~SoxChain() = default;
 
 bool SoxChain::Open(const std::vector<SoxEffectStep>& effects, double rate, int channels, int precision) {
   channels_ = channels;
+  const SoxApi* sox = Sox();
+  if (sox == nullptr) return false;
   for (const SoxEffectStep& step : effects) {
-    const sox_effect_handler_t* handler = sox_find_effect(step.name.c_str());
+    const sox_effect_handler_t* handler = sox->findEffect(step.name.c_str());
     if (handler == nullptr) return false;
     auto stage = std::make_unique<Stage>();
     const bool mchan = (handler->flags & SOX_EFF_MCHAN) != 0;
     const int flowCount = mchan ? 1 : channels;
     bool null = false;
     for (int f = 0; f < flowCount; ++f) {
-      sox_effect_t* e = sox_create_effect(handler);
+      sox_effect_t* e = sox->createEffect(handler);
       if (e == nullptr) return false;
       std::vector<std::string> args = step.args;
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());
-      if (sox_effect_options(e, static_cast<int>(argv.size()), argv.data()) != SOX_SUCCESS) {
-        DeleteUnstarted(e);
+      if (sox->effectOptions(e, static_cast<int>(argv.size()), argv.data()) != SOX_SUCCESS) {
+        DeleteUnstarted(*sox, e);
         return false;
       }
       sox_signalinfo_t signal{};
@@ -227,7 +257,7 @@ bool SoxChain::Open(const std::vector<SoxEffectStep>& effects, double rate, int 
       e->flow = static_cast<std::size_t>(f);
       const int rc = e->handler.start(e);
       if (rc != SOX_SUCCESS) {
-        DeleteUnstarted(e);
+        DeleteUnstarted(*sox, e);
         if (rc == SOX_EFF_NULL) {
           null = true;
           continue;
