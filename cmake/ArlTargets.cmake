@@ -91,3 +91,15 @@ function(arl_c_abi_library target)
   endif()
   arl_warnings(${target})
 endfunction()
+
+# arl_library_soname(<variable> <library file>)
+# The name a shared library is loaded by (its SONAME, as the dynamic loader would look it up),
+# for code that loads a system library on first use instead of linking it.
+function(arl_library_soname variable file)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${file} OUTPUT_VARIABLE dump RESULT_VARIABLE rc ERROR_QUIET)
+  string(REGEX MATCH "SONAME +([^ \n]+)" match "${dump}")
+  if(NOT rc EQUAL 0 OR NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "cannot read the library name of ${file}")
+  endif()
+  set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()

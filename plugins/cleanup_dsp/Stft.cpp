@@ -1,11 +1,14 @@
 #include "Stft.h"
 
+#include <dlfcn.h>
 #include <fftw3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <new>
 #include <numbers>
+#include <stdexcept>
 
 namespace arl::cleanup {
 
@@ -15,26 +18,78 @@ std::mutex& PlannerMutex() {
   static std::mutex m;
   return m;
 }
+
+// FFTW, loaded by the first transform rather than with the program or the engine, so that a
+// program that lists the clean-up tools without running one never maps it. It stays loaded.
+struct FftwApi {
+  decltype(&::fftwf_alloc_real) allocReal = nullptr;
+  decltype(&::fftwf_alloc_complex) allocComplex = nullptr;
+  decltype(&::fftwf_plan_dft_r2c_1d) planForward = nullptr;
+  decltype(&::fftwf_plan_dft_c2r_1d) planInverse = nullptr;
+  decltype(&::fftwf_execute) execute = nullptr;
+  decltype(&::fftwf_destroy_plan) destroyPlan = nullptr;
+  decltype(&::fftwf_free) free = nullptr;
+};
+
+template <typename F>
+bool Resolve(void* library, const char* name, F& out) {
+  out = reinterpret_cast<F>(dlsym(library, name));
+  return out != nullptr;
+}
+
+FftwApi LoadFftw() {
+  void* library = dlopen(ARL_FFTW3F_SONAME, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  FftwApi api;
+  if (library == nullptr || !Resolve(library, "fftwf_alloc_real", api.allocReal) ||
+      !Resolve(library, "fftwf_alloc_complex", api.allocComplex) ||
+      !Resolve(library, "fftwf_plan_dft_r2c_1d", api.planForward) ||
+      !Resolve(library, "fftwf_plan_dft_c2r_1d", api.planInverse) ||
+      !Resolve(library, "fftwf_execute", api.execute) || !Resolve(library, "fftwf_destroy_plan", api.destroyPlan) ||
+      !Resolve(library, "fftwf_free", api.free)) {
+    return {};
+  }
+  return api;
+}
+
+// The loaded FFTW; throws when it cannot be loaded (the engine's entry point reports the failure).
+const FftwApi& Fftw() {
+  static const FftwApi api = LoadFftw();
+  if (api.execute == nullptr) throw std::runtime_error("FFTW cannot be loaded");
+  return api;
+}
 }  // namespace
 
 struct Stft::Plans {
+  const FftwApi& fftw;
   float* time = nullptr;
   fftwf_complex* freq = nullptr;
   fftwf_plan forward = nullptr;
   fftwf_plan inverse = nullptr;
-  explicit Plans(int n) {
+  explicit Plans(int n) : fftw(Fftw()) {
     std::lock_guard<std::mutex> lock(PlannerMutex());
-    time = fftwf_alloc_real(static_cast<std::size_t>(n));
-    freq = fftwf_alloc_complex(static_cast<std::size_t>(n / 2 + 1));
-    forward = fftwf_plan_dft_r2c_1d(n, time, freq, FFTW_ESTIMATE);
-    inverse = fftwf_plan_dft_c2r_1d(n, freq, time, FFTW_ESTIMATE);
+    time = fftw.allocReal(static_cast<std::size_t>(n));
+    freq = fftw.allocComplex(static_cast<std::size_t>(n / 2 + 1));
+    if (time != nullptr && freq != nullptr) {
+      forward = fftw.planForward(n, time, freq, FFTW_ESTIMATE);
+      inverse = fftw.planInverse(n, freq, time, FFTW_ESTIMATE);
+    }
+    if (forward == nullptr || inverse == nullptr) {
+      Release();
+      throw std::bad_alloc();
+    }
   }
   ~Plans() {
     std::lock_guard<std::mutex> lock(PlannerMutex());
-    fftwf_destroy_plan(forward);
-    fftwf_destroy_plan(inverse);
-    fftwf_free(time);
-    fftwf_free(freq);
+    Release();
+  }
+  void Release() {
+    if (forward != nullptr) fftw.destroyPlan(forward);
+    if (inverse != nullptr) fftw.destroyPlan(inverse);
+    fftw.free(time);
+    fftw.free(freq);
+    forward = inverse = nullptr;
+    time = nullptr;
+    freq = nullptr;
   }
   Plans(const Plans&) = delete;
   Plans& operator=(const Plans&) = delete;
@@ -87,7 +142,7 @@ void Stft::AnalyseFrame() {
   auto& newest = ring_[framesAnalysed_ % slots];
   for (std::size_t c = 0; c < ch; ++c) {
     for (std::size_t i = 0; i < n; ++i) plans_->time[i] = input_[c][i] * window_[i];
-    fftwf_execute(plans_->forward);
+    plans_->fftw.execute(plans_->forward);
     std::copy_n(reinterpret_cast<const Bin*>(plans_->freq), n / 2 + 1, newest[c].begin());
     std::copy(input_[c].begin() + static_cast<std::ptrdiff_t>(hop), input_[c].end(), input_[c].begin());
   }
@@ -105,7 +160,7 @@ void Stft::AnalyseFrame() {
   std::vector<const float*> hopStart(ch);
   for (std::size_t c = 0; c < ch; ++c) {
     std::copy(due[c].begin(), due[c].end(), reinterpret_cast<Bin*>(plans_->freq));
-    fftwf_execute(plans_->inverse);
+    plans_->fftw.execute(plans_->inverse);
     auto& ola = overlap_[c];
     for (std::size_t i = 0; i < n; ++i) ola[i] += plans_->time[i] * window_[i] * scale;
     hopStart[c] = ola.data();

@@ -1,5 +1,6 @@
 // The streaming transform gives an untouched signal back, aligned and of the same length, in
 // any block sizes and with any lookahead; a handler's change reaches the output.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,6 +75,24 @@ TEST(Stft, AHandlerChangeReachesTheOutput) {
   double peak = 0;
   for (float v : out) peak = std::max(peak, std::fabs(double(v)));
   EXPECT_LT(peak, 1e-6);
+}
+
+bool FftwMapped() {
+  void* handle = dlopen(ARL_FFTW3F_SONAME, RTLD_NOW | RTLD_NOLOAD);
+  if (handle == nullptr) return false;
+  dlclose(handle);
+  return true;
+}
+
+// FFTW is not linked: the first transform loads it (and the program that only lists the
+// clean-up tools never maps it).
+TEST(Stft, TheFirstTransformLoadsFftw) {
+  if (FftwMapped()) GTEST_SKIP() << "an earlier test of this process already made a transform";
+  PassThrough handler;
+  arl::cleanup::Stft stft(1, 256, 0, handler);
+  EXPECT_TRUE(FftwMapped());
+  const std::vector<float> in(2048, 0.25f);
+  EXPECT_EQ(RunThrough(stft, in, 1, 512).size(), in.size());  // the loaded transform runs
 }
 
 }  // namespace
