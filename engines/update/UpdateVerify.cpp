@@ -1,13 +1,12 @@
 #include "UpdateVerify.h"
 
-#include <dlfcn.h>
-
 #include <QByteArray>
 
 #include <filesystem>
 #include <mutex>
 
 #include "ProgramFolder.h"
+#include "SharedLibrary.h"
 #include "UpdateCodes.h"
 #include "VTUpdVerify.h"
 
@@ -20,7 +19,7 @@ constexpr UpdatePublicKey kVendorKey = {
     0x98, 0xad, 0x6c, 0x9d, 0x3f, 0x38, 0x02, 0xcc, 0x07, 0xe1, 0x14, 0xdb, 0x6f, 0x98, 0x9e, 0x7b,
     0xa3, 0x15, 0xbc, 0xd5, 0x5c, 0x0b, 0x1b, 0xea, 0xd9, 0x2f, 0xcc, 0xe6, 0x92, 0xe2, 0x15, 0xb1};
 
-constexpr const char* kVerifierLibrary = "VTUpdVerify.so";
+constexpr const char* kVerifierLibrary = "VTUpdVerify";  // with the platform's library suffix
 
 struct Verifier {
   std::mutex mutex;
@@ -40,13 +39,14 @@ int BindLocked(Verifier& v) {
   if (v.handle != nullptr) return kUpdateOk;
   const std::string folder = v.folder.empty() ? ProgramFolder() : v.folder;
   if (folder.empty()) return kUpdateNoVerifier;
-  const std::string path = (std::filesystem::path(folder) / kVerifierLibrary).string();
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const std::string path = (std::filesystem::path(folder) / (std::string(kVerifierLibrary) + SharedLibrarySuffix())).string();
+  void* handle = OpenSharedLibrary(path);
   if (handle == nullptr) return kUpdateNoVerifier;
-  auto verify = reinterpret_cast<PFN_VTUpdVerifySignature>(dlsym(handle, "VTUpdVerifySignature"));
-  auto sha = reinterpret_cast<PFN_VTUpdFileSha256>(dlsym(handle, "VTUpdFileSha256"));
-  if (verify == nullptr || sha == nullptr) {
-    dlclose(handle);
+  PFN_VTUpdVerifySignature verify = nullptr;
+  PFN_VTUpdFileSha256 sha = nullptr;
+  if (!ResolveSharedLibraryFunction(handle, "VTUpdVerifySignature", verify) ||
+      !ResolveSharedLibraryFunction(handle, "VTUpdFileSha256", sha)) {
+    CloseSharedLibrary(handle);
     return kUpdateNoVerifier;
   }
   v.handle = handle;
@@ -74,7 +74,7 @@ bool UpdateVerifierLoaded() {
 void SetUpdateVerifierFolder(const std::string& folder) {
   Verifier& v = State();
   std::lock_guard<std::mutex> lock(v.mutex);
-  if (v.handle != nullptr) dlclose(v.handle);
+  CloseSharedLibrary(v.handle);
   v.handle = nullptr;
   v.verifySignature = nullptr;
   v.fileSha256 = nullptr;
