@@ -286,7 +286,9 @@ TEST_F(ServerTest, RecordingStopsAtTheWaveSizeLimitWithACompleteFile) {
   audiotest::WriteWave(dir.file("tone.wav"), tone);
   const int monitor = InputIndex("Monitor of arl_null");
   ASSERT_GE(monitor, 0);
-  const pid_t player = PlayIntoSink(dir.file("tone.wav"));
+  // The player keeps the server's default buffer: a busy machine must not starve it into silence,
+  // or the recording's end would not be the tone for a reason other than the one tested.
+  const pid_t player = PlayIntoSink(dir.file("tone.wav"), "arl_null", false);
   std::this_thread::sleep_for(300ms);
   SetWaveDataLimit(44100u * 4u);
   const std::string file = dir.file("rec.wav");
