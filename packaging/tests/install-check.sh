@@ -20,7 +20,7 @@ program=$prefix/lib/auralith
 for f in bin/auralith lib/auralith/ARL32; do
   [ -x "$prefix/$f" ] || fail "$f is not installed"
 done
-for f in lib/auralith/VTUpdARL32.so lib/auralith/VTUpdVerify.so \
+for f in lib/auralith/VTUpdARL32.so lib/auralith/VTUpdVerify.so lib/auralith/VTWmaTags.so \
          lib/auralith/help/contents.html lib/auralith/help/index.html \
          share/applications/com.veltrane.Auralith.desktop share/metainfo/com.veltrane.Auralith.metainfo.xml \
          share/mime/packages/auralith.xml share/icons/hicolor/48x48/apps/auralith.png \

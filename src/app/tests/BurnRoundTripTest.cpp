@@ -22,6 +22,7 @@
 #include "BurnListPanel.h"
 #include "BurnNormalize.h"
 #include "BurnPreparation.h"
+#include "BurnTags.h"
 #include "CdDrives.h"
 #include "CdEngine.h"
 #include "CdImage.h"
@@ -149,6 +150,7 @@ TEST(BurnRoundTrip, NormalisedMixedListRipsBackAsPreparedWithGuardAndCdText) {
   arltest::TempDir dir, work, scratch;
   arltest::PrepareSettings(dir.file("settings.ini"), false);
   arl::SetWmaStreamFolder(ARL_BIN_DIR);
+  arl::SetWmaTagsFolder(ARL_BIN_DIR);
   arl::SetEffectPluginFolder(ARL_PLUGIN_BIN_DIR);
   fs::create_directories(dir.file("images"));
   fs::create_directories(dir.file("music"));
@@ -248,15 +250,17 @@ TEST(BurnRoundTrip, NormalisedMixedListRipsBackAsPreparedWithGuardAndCdText) {
   ASSERT_TRUE(arl::cd::DriveList::Instance().Get(drive, entry));
   const auto text = arl::cd::ReadCdText(entry);
   ASSERT_EQ(text.size(), 5u);
-  // The titles of the WAV and MP3 entries survive decoding and normalising. The WMA library reads
-  // no song information, so the WMA track has none (and the disc's album and artist, which every
-  // track must agree on, stay blank).
-  for (std::size_t t = 0; t < 3; ++t) {
+  // Every entry's song information survives decoding and normalising; as all tracks agree on the
+  // album and the artist, the disc carries them too.
+  for (std::size_t t = 0; t < titles.size(); ++t) {
     EXPECT_EQ(text[t + 1].title, titles[t]);
     EXPECT_EQ(text[t + 1].performer, "The Band");
   }
+  EXPECT_EQ(text[0].title, "Round Trip");
+  EXPECT_EQ(text[0].performer, "The Band");
   arl::SetEffectPluginFolder("");
   arl::SetWmaStreamFolder("");
+  arl::SetWmaTagsFolder("");
   arl::SetSettingsFile("");
 }
 

@@ -42,7 +42,7 @@ TEST(BurnTags, TheSourcesSongInformationGoesIntoThePreparedFile) {
       {"MP3 with ID3v2", Source::Mp3V2, false, "From ID3v2"},
       {"MP3 with only ID3v1", Source::Mp3V1, false, "From ID3v1"},
       {"MP3 without a tag", Source::Mp3Plain, false, std::nullopt},
-      {"WMA", Source::Wma, false, std::nullopt},
+      {"WMA that cannot be read", Source::Wma, false, std::nullopt},
       {"prepared file with its own", Source::TaggedWav, true, "Own"},
   };
   for (const Case& c : cases) {
