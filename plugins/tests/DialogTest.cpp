@@ -136,11 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Showing and closing a dialog leaves the temporary folder alone: only Preview needs a folder.
 TEST(UiLayout, ShowingAndClosingTheDialogMakesNoTemporaryFolder) {
   arltest::QtApp();
-  arltest::TempDir dir;
-  const std::filesystem::path temp = dir.path() / "tmp";
-  std::filesystem::create_directory(temp);
-  const QByteArray oldTemp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", QByteArray::fromStdString(temp.string()));
+  const arltest::PrivateTempFolder privateTemp;
+  const std::filesystem::path& temp = privateTemp.path();
   UiLibrary echo("VTECHUI.so");
   ASSERT_TRUE(echo.show);
   std::vector<uint8_t> block(32, 0);
@@ -152,8 +149,6 @@ TEST(UiLayout, ShowingAndClosingTheDialogMakesNoTemporaryFolder) {
             0);
   EXPECT_TRUE(emptyWhileUp);
   EXPECT_EQ(Show(echo, block, [](QDialog* d) { d->reject(); }), 2);
-  if (oldTemp.isNull()) qunsetenv("TMPDIR");
-  else qputenv("TMPDIR", oldTemp);
   EXPECT_TRUE(std::filesystem::is_empty(temp));
 }
 

@@ -29,9 +29,8 @@ TEST(PreviewPlayback, DialogPreviewPlaysTheProcessedSelection) {
       {{"delay", "Delay", FieldKind::Number, 4, 1, 2000, 250, 1},
        {"decay", "Decay", FieldKind::Number, 8, 0.001, 0.99, 0.5, 1000},
        {"repeats", "Repeats", FieldKind::Number, 12, 1, 7, 3, 1}}};
-  const std::filesystem::path temp = dir.path() / "tmp";
-  std::filesystem::create_directory(temp);
-  qputenv("TMPDIR", QByteArray::fromStdString(temp.string()));
+  const arltest::PrivateTempFolder privateTemp;
+  const std::filesystem::path& temp = privateTemp.path();
   // The preview folders inside the temporary folder.
   auto folders = [&temp] {
     std::vector<std::filesystem::path> out;

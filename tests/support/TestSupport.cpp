@@ -30,6 +30,19 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+PrivateTempFolder::PrivateTempFolder() {
+  if (const char* old = std::getenv("TMPDIR")) {
+    saved_ = old;
+    hadOld_ = true;
+  }
+  ::setenv("TMPDIR", folder_.path().c_str(), 1);
+}
+
+PrivateTempFolder::~PrivateTempFolder() {
+  if (hadOld_) ::setenv("TMPDIR", saved_.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+}
+
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);

@@ -24,6 +24,24 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Points the temporary folder (TMPDIR) at a fresh private one for its life, then puts the old
+// setting back: for tests that count or inspect what the code leaves in the temporary folder
+// while other test programs use the shared one.
+class PrivateTempFolder {
+ public:
+  PrivateTempFolder();
+  ~PrivateTempFolder();
+  PrivateTempFolder(const PrivateTempFolder&) = delete;
+  PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return folder_.path(); }
+
+ private:
+  TempDir folder_;
+  std::string saved_;
+  bool hadOld_ = false;
+};
+
 std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 

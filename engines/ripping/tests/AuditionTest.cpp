@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -24,28 +23,6 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
   return true;
 }
 
-// Points the temporary folder at a private one for a test's life: other test programs audition at
-// the same time and would add their own files to a count in the shared folder.
-class PrivateTempFolder {
- public:
-  PrivateTempFolder() {
-    if (const char* old = std::getenv("TMPDIR")) {
-      saved_ = old;
-      hadOld_ = true;
-    }
-    ::setenv("TMPDIR", folder_.path().c_str(), 1);
-  }
-  ~PrivateTempFolder() {
-    if (hadOld_) ::setenv("TMPDIR", saved_.c_str(), 1);
-    else ::unsetenv("TMPDIR");
-  }
-
- private:
-  arltest::TempDir folder_;
-  std::string saved_;
-  bool hadOld_ = false;
-};
-
 int TempAuditionFiles() {
   int n = 0;
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
@@ -59,7 +36,7 @@ TEST_F(ImageFolderTest, AuditionPlaysPausesResumesAndStops) {
   arltest::WriteCdImage(images(), "play", plan);
   const int d = DriveOf("play");
   ASSERT_GE(d, 0);
-  const PrivateTempFolder temp;
+  const arltest::PrivateTempFolder temp;  // other programs audition meanwhile
   const int before = TempAuditionFiles();
   EXPECT_NE(ASPIPlayAudioTrack(d, 1), 0);  // a data track is not played
   ASSERT_EQ(ASPIPlayAudioTrack(d, 2), 0);

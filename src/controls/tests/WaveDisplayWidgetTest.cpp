@@ -6,12 +6,11 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QThreadPool>
-#include <chrono>
 #include <filesystem>
 #include <vector>
 
 #include "DisplayTestFiles.h"
+#include "QtTestApp.h"
 #include "TestSupport.h"
 #include "display/Overview.h"
 #include "display/PeakFile.h"
@@ -56,6 +55,9 @@ bool ColumnIsAxisOnly(const QImage& img, int x, int axisRow, QRgb axis, QRgb bac
   }
   return true;
 }
+
+// The application for every test, deleted after the last one (see QtTestApp.h).
+[[maybe_unused]] auto* const kApp = ::testing::AddGlobalTestEnvironment(new arltest::QtAppEnvironment);
 
 }  // namespace
 
@@ -418,17 +420,4 @@ TEST(Scale, LayoutFollowsTheCopiedView) {
   EXPECT_EQ(shot.pixel(100, 8), qRgb(0, 0, 0));  // a major tick
   EXPECT_EQ(shot.pixel(195, 8), s.Color().rgb());  // between ticks, below the small divisions
   EXPECT_EQ(shot.pixel(150, 2), qRgb(0, 0, 0));   // the base line
-}
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int result = 0;
-  {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    result = RUN_ALL_TESTS();
-    QThreadPool::globalInstance()->waitForDone();  // painter threads end before the leak check
-  }
-  (void)arltest::WaitForOtherThreadsToEnd(std::chrono::milliseconds(300));  // and finish their exit
-  return result;
 }

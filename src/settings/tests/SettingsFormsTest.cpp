@@ -6,8 +6,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThreadPool>
-#include <chrono>
 
 #include "EngineMessages.h"
 #include "PreferencesForm.h"
@@ -15,6 +13,7 @@
 #include "QtMessagePoster.h"
 #include "RecSettingsForm.h"
 #include "SettingsStore.h"
+#include "QtTestApp.h"
 #include "TestSupport.h"
 
 namespace {
@@ -109,17 +108,7 @@ TEST(QtMessagePoster, EngineMessagesArriveAsEventsOfTheirNumber) {
   arl::SetMessagePoster(nullptr);
 }
 
-}  // namespace
+// The application for every test, deleted after the last one (see QtTestApp.h).
+[[maybe_unused]] auto* const kApp = ::testing::AddGlobalTestEnvironment(new arltest::QtAppEnvironment);
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int result = 0;
-  {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    result = RUN_ALL_TESTS();
-    QThreadPool::globalInstance()->waitForDone();  // painter threads end before the leak check
-  }
-  (void)arltest::WaitForOtherThreadsToEnd(std::chrono::milliseconds(300));  // and finish their exit
-  return result;
-}
+}  // namespace
