@@ -357,9 +357,9 @@ bool Cork(WmaPlayback* p, int cork) {
     OperationResult result{p->mainloop, 0};
     pa_operation* op = pa_stream_cork(s, cork, OnStreamSuccess, &result);
     if (op == nullptr) return false;
-    // The playback thread may close the output meanwhile: ask the record, never `s`, which then
-    // may be gone.
-    WaitOperation(p->mainloop, op, [&] { return !p->outputOpen || p->stream != s || !StreamGood(p->stream); });
+    // The playback thread may close the output meanwhile (the record's stream is then null): ask
+    // the record, never `s`, which then may be gone.
+    WaitOperation(p->mainloop, op, [&] { return !StreamGood(p->stream); });
     pa_operation_unref(op);
     return result.success != 0;
   });
