@@ -1,45 +1,20 @@
 #include "BurnTags.h"
 
-#include <filesystem>
-#include <mutex>
-
 #include "ID3v1.h"
-#include "ProgramFolder.h"
-#include "SharedLibrary.h"
+#include "ProgramLibrary.h"
 #include "VTWmaTags.h"
 
 namespace arl {
 namespace {
 
-struct WmaTagsLibrary {
-  std::mutex mutex;
-  std::string folder;  // empty: the program's folder
-  bool tried = false;
-  PFN_VTWmaReadTags read = nullptr;
-};
-
-WmaTagsLibrary& WmaTags() {
-  static WmaTagsLibrary library;
+ProgramLibrary& WmaTags() {
+  static ProgramLibrary library("VTWmaTags", {"VTWmaReadTags"});
   return library;
 }
 
-// The reader, loaded on first use and kept for the process's life; nullptr when it is missing.
-PFN_VTWmaReadTags WmaTagsReader() {
-  WmaTagsLibrary& l = WmaTags();
-  std::lock_guard<std::mutex> lock(l.mutex);
-  if (l.tried) return l.read;
-  l.tried = true;
-  const std::string folder = l.folder.empty() ? ProgramFolder() : l.folder;
-  if (folder.empty()) return nullptr;
-  void* library = OpenSharedLibrary(std::filesystem::path(folder) / (std::string("VTWmaTags") + SharedLibrarySuffix()));
-  if (library == nullptr) return nullptr;
-  if (!ResolveSharedLibraryFunction(library, "VTWmaReadTags", l.read)) CloseSharedLibrary(library);
-  return l.read;
-}
-
 bool ReadWmaTags(const std::string& path, TID3v2& tag) {
-  const PFN_VTWmaReadTags read = WmaTagsReader();
-  if (read == nullptr) return false;
+  if (!WmaTags().Load()) return false;
+  const auto read = WmaTags().Function<PFN_VTWmaReadTags>("VTWmaReadTags");
   VTWmaTagTexts texts;
   if (read(path.c_str(), &texts) != 1) return false;
   if (texts.title[0] == '\0' && texts.artist[0] == '\0' && texts.album[0] == '\0') return false;
@@ -51,13 +26,7 @@ bool ReadWmaTags(const std::string& path, TID3v2& tag) {
 
 }  // namespace
 
-void SetWmaTagsFolder(const std::string& folder) {
-  WmaTagsLibrary& l = WmaTags();
-  std::lock_guard<std::mutex> lock(l.mutex);
-  l.folder = folder;
-  l.tried = false;
-  l.read = nullptr;
-}
+void SetWmaTagsFolder(const std::string& folder) { WmaTags().SetFolder(folder); }
 
 bool ReadEntryTags(const std::string& path, BurnFileKind kind, TID3v2& tag) {
   tag.Reset();
