@@ -7,7 +7,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QInputDevice>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QThreadPool>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
 
 #include "TestSupport.h"
 
@@ -68,6 +74,31 @@ class QtAppEnvironment : public ::testing::Environment {
   char* argv_[2] = {name_, nullptr};
   QApplication* app_ = nullptr;
 };
+
+// Hands each modal window that comes up to `answer`, once, while the object lives (polled every
+// `ms` milliseconds): for tests that drive real dialogs through a command that blocks in them.
+class ModalAnswerer {
+ public:
+  ModalAnswerer(std::function<void(QWidget*)> answer, int ms) {
+    QObject::connect(&poll_, &QTimer::timeout, [answer = std::move(answer)] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || modal->property("answered").toBool()) return;
+      modal->setProperty("answered", true);
+      answer(modal);
+    });
+    poll_.start(ms);
+  }
+
+ private:
+  QTimer poll_;
+};
+
+// The text of the button a message box draws as its default; empty when none.
+inline QString DefaultButtonText(const QMessageBox& box) {
+  for (QAbstractButton* b : box.buttons())
+    if (auto* push = qobject_cast<QPushButton*>(b); push != nullptr && push->isDefault()) return push->text();
+  return {};
+}
 
 // Runs the event loop until `done` holds or `ms` milliseconds have passed; false on the timeout.
 template <typename F>

@@ -23,6 +23,7 @@
 #include "EditorWindows.h"
 #include "Prompt.h"
 #include "QtPromptHost.h"
+#include "QtTestApp.h"
 #include "ShellTestApp.h"
 #include "TOKBottomDlg.h"
 #include "TestSupport.h"
@@ -219,25 +220,22 @@ TEST_F(BurnWindowTest, EnterOnTheCapacityQuestionStopsTheBurn) {
   QStringList texts;
   QString defaultButton, noButton;
   bool speedShown = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal->property("answered").toBool()) return;
-    modal->setProperty("answered", true);
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      texts << box->text();
-      noButton = box->button(QMessageBox::No) != nullptr ? box->button(QMessageBox::No)->text() : QString();
-      for (QAbstractButton* b : box->buttons())
-        if (auto* push = qobject_cast<QPushButton*>(b); push != nullptr && push->isDefault()) defaultButton = push->text();
-      QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
-    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-      speedShown = qobject_cast<TOKBottomDlg*>(modal) != nullptr;
-      dialog->reject();
-    }
-  });
-  poll.start(10);
-  panel_->BurnCDBitBtn->click();
-  poll.stop();
+  {
+    const arltest::ModalAnswerer answerer(
+        [&](QWidget* modal) {
+          if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            texts << box->text();
+            noButton = box->button(QMessageBox::No) != nullptr ? box->button(QMessageBox::No)->text() : QString();
+            defaultButton = arltest::DefaultButtonText(*box);
+            QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+          } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            speedShown = qobject_cast<TOKBottomDlg*>(modal) != nullptr;
+            dialog->reject();
+          }
+        },
+        10);
+    panel_->BurnCDBitBtn->click();
+  }
   arl::SetPromptHost(previous);
   ASSERT_EQ(texts.size(), 1);
   EXPECT_TRUE(texts[0].contains(QStringLiteral("exceeds 74 minutes"))) << texts[0].toStdString();

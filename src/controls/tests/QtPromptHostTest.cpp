@@ -25,27 +25,23 @@ struct Shown {
   int boxes = 0;
 };
 
-// Presses Enter on the next message box once it is up, after noting its default button.
+// Presses Enter on each message box once it is up, after noting its default button.
 class EnterPresser {
  public:
-  explicit EnterPresser(Shown& shown) {
-    QObject::connect(&poll_, &QTimer::timeout, [&shown, this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || box->property("answered").toBool()) return;
-      box->setProperty("answered", true);
-      ++shown.boxes;
-      shown.text = box->text();
-      for (QAbstractButton* b : box->buttons()) {
-        auto* push = qobject_cast<QPushButton*>(b);
-        if (push != nullptr && push->isDefault()) shown.defaultText = push->text();
-      }
-      QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
-    });
-    poll_.start(10);
-  }
+  explicit EnterPresser(Shown& shown)
+      : answerer_(
+            [&shown](QWidget* modal) {
+              auto* box = qobject_cast<QMessageBox*>(modal);
+              if (box == nullptr) return;
+              ++shown.boxes;
+              shown.text = box->text();
+              shown.defaultText = arltest::DefaultButtonText(*box);
+              QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+            },
+            10) {}
 
  private:
-  QTimer poll_;
+  arltest::ModalAnswerer answerer_;
 };
 
 QString ButtonText(QMessageBox::StandardButton button) {

@@ -28,6 +28,7 @@
 #include "Mp3Wav.h"
 #include "Prompt.h"
 #include "QtPromptHost.h"
+#include "QtTestApp.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
 #include "WaveFile.h"
@@ -78,41 +79,39 @@ TEST_F(EditorSaveAsTest, TheMp3FilterOfTheRealDialogWritesTheNameWithMp3) {
   // filter and the name "b" typed, then Enter; yes to replacing; Start in the encoder's dialog.
   QString replaceQuestion;
   bool dialogWhole = true;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal->property("answered").toBool()) return;
-    modal->setProperty("answered", true);
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      if (box->text() == QStringLiteral("Do you want to enter/modify song information?")) {
-        box->button(QMessageBox::No)->click();
-      } else {
-        replaceQuestion = box->text();
-        box->button(QMessageBox::Yes)->click();
-      }
-    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-      auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      dialogWhole = types != nullptr && name != nullptr && types->count() == 2 && types->currentIndex() == 0;
-      if (!dialogWhole) {
-        dialog->reject();
-        return;
-      }
-      types->setFocus();
-      QTest::keyClick(types, Qt::Key_Down);  // the next filter: MP3 Files
-      name->clear();
-      QTest::keyClicks(name, QStringLiteral("b"));
-      // Enter once this poll has returned: the dialog's own question then comes up in the poll.
-      QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
-    } else if (auto* encoder = qobject_cast<TWaveToMP3ConversionForm*>(modal)) {
-      encoder->StartButton->click();
-    } else if (auto* other = qobject_cast<QDialog*>(modal)) {
-      other->reject();  // not expected here: the test fails instead of waiting
-    }
-  });
-  poll.start(20);
-  form_->Item("FileSaveAsMenu")->trigger();
-  poll.stop();
+  {
+    const arltest::ModalAnswerer answerer(
+        [&](QWidget* modal) {
+          if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (box->text() == QStringLiteral("Do you want to enter/modify song information?")) {
+              box->button(QMessageBox::No)->click();
+            } else {
+              replaceQuestion = box->text();
+              box->button(QMessageBox::Yes)->click();
+            }
+          } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            dialogWhole = types != nullptr && name != nullptr && types->count() == 2 && types->currentIndex() == 0;
+            if (!dialogWhole) {
+              dialog->reject();
+              return;
+            }
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Down);  // the next filter: MP3 Files
+            name->clear();
+            QTest::keyClicks(name, QStringLiteral("b"));
+            // Enter once this poll has returned: the dialog's own question then comes up in the poll.
+            QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+          } else if (auto* encoder = qobject_cast<TWaveToMP3ConversionForm*>(modal)) {
+            encoder->StartButton->click();
+          } else if (auto* other = qobject_cast<QDialog*>(modal)) {
+            other->reject();  // not expected here: the test fails instead of waiting
+          }
+        },
+        20);
+    form_->Item("FileSaveAsMenu")->trigger();
+  }
   arl::SetPromptHost(previous);
 
   ASSERT_TRUE(dialogWhole) << "the file dialog has no name box or filter list";
