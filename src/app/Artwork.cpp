@@ -1,11 +1,12 @@
 #include "Artwork.h"
 
 #include "widgets/ARL32RectBtnEx.h"
+#include "widgets/PngPicture.h"
 
 namespace arl {
 
 QPixmap ButtonPicture(const QString& name, const char* state) {
-  return QPixmap(QStringLiteral(":/buttons/") + name + QLatin1Char('_') + QString::fromLatin1(state) +
+  return PngPixmap(QStringLiteral(":/buttons/") + name + QLatin1Char('_') + QString::fromLatin1(state) +
                  QStringLiteral(".png"));
 }
 

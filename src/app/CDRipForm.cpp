@@ -10,6 +10,7 @@
 #include "HelpTopics.h"
 #include "WindowHelpMenu.h"
 #include "widgets/ARL32RectBtnEx.h"
+#include "widgets/PngPicture.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TCDRipForm::TCDRipForm(QWidget* parent) : TARL32CoolForm(parent) {
   setWindowTitle(QStringLiteral("Veltrane Auralith Rip CD"));
   auto* logo = new QLabel(Surface());
   logo->setObjectName(QStringLiteral("LogoImage"));
-  logo->setPixmap(QPixmap(QStringLiteral(":/logo/arl_logo_light.png")));
+  logo->setPixmap(arl::PngPixmap(QStringLiteral(":/logo/arl_logo_light.png")));
   logo->setGeometry(0, 4, 248, 28);
   buttons_ = arl::CreateWindowSwitchButtons(Surface(), arl::TopWindow::Rip, QStringLiteral("RipButton"),
                                             QStringLiteral("EditButton"), QStringLiteral("BurnButton"));

@@ -129,53 +129,77 @@ bool TMainForm::EarlyInitialisation() {
 }
 
 void TMainForm::SetWindows(TCDRipForm* rip, TCDBurnForm* burn) {
+  if (rip != nullptr) WireRip(rip);
+  if (burn != nullptr) WireBurn(burn);
+}
+
+void TMainForm::SetWindowMakers(std::function<TCDRipForm*()> makeRip, std::function<TCDBurnForm*()> makeBurn) {
+  makeRip_ = std::move(makeRip);
+  makeBurn_ = std::move(makeBurn);
+}
+
+TCDRipForm* TMainForm::Rip() {
+  if (rip_ == nullptr && makeRip_) WireRip(makeRip_());
+  return rip_;
+}
+
+TCDBurnForm* TMainForm::Burn() {
+  if (burn_ == nullptr && makeBurn_) WireBurn(makeBurn_());
+  return burn_;
+}
+
+void TMainForm::WireRip(TCDRipForm* rip) {
   rip_ = rip;
+  if (rip_ == nullptr) return;
+  connect(rip_, &TCDRipForm::editRequested, this, [this](bool place) { ShowFrom(rip_, place); });
+  connect(rip_, &TCDRipForm::burnRequested, this, [this](bool place) {
+    TCDBurnForm* burn = Burn();
+    if (burn == nullptr || !burn->AvailabilityCheck()) return;
+    if (place) burn->move(rip_->pos());
+    rip_->hide();
+    arl::SetAppBusy(false);  // the Rip window is no longer up
+    burn->show();
+  });
+  rip_->SetCloseHandler([this] { return close(); });
+  // Ripped tracks open here as new documents; the rip works in the editor's work folder.
+  rip_->SetAdoptFile([this](const std::string& path, const std::string& name) { return documents_->AdoptFile(path, name); });
+  rip_->SetWorkFolderSource([this] { return documents_->WorkFolder(); });
+  rip_->SetBurnList([this] { return Burn() != nullptr && burn_->AvailabilityCheck(); },
+                    [this](const std::string& path, bool ripped) {
+                      return Burn() != nullptr && burn_->AddFile(QString::fromStdString(path), ripped);
+                    });
+}
+
+void TMainForm::WireBurn(TCDBurnForm* burn) {
   burn_ = burn;
-  if (rip_ != nullptr) {
-    connect(rip_, &TCDRipForm::editRequested, this, [this](bool place) { ShowFrom(rip_, place); });
-    connect(rip_, &TCDRipForm::burnRequested, this, [this](bool place) {
-      if (burn_ == nullptr || !burn_->AvailabilityCheck()) return;
-      if (place) burn_->move(rip_->pos());
-      rip_->hide();
-      arl::SetAppBusy(false);  // the Rip window is no longer up
-      burn_->show();
-    });
-    rip_->SetCloseHandler([this] { return close(); });
-    // Ripped tracks open here as new documents; the rip works in the editor's work folder.
-    rip_->SetAdoptFile([this](const std::string& path, const std::string& name) { return documents_->AdoptFile(path, name); });
-    rip_->SetWorkFolderSource([this] { return documents_->WorkFolder(); });
-    rip_->SetBurnList([this] { return burn_ != nullptr && burn_->AvailabilityCheck(); },
-                      [this](const std::string& path, bool ripped) {
-                        return burn_ != nullptr && burn_->AddFile(QString::fromStdString(path), ripped);
-                      });
-  }
-  if (burn_ != nullptr) {
-    connect(burn_, &TCDBurnForm::editRequested, this, [this](bool place) { ShowFrom(burn_, place); });
-    connect(burn_, &TCDBurnForm::ripRequested, this, [this](bool place) {
-      if (rip_ == nullptr || !rip_->AvailabilityCheck()) return;
-      if (place) rip_->move(burn_->pos());
-      arl::SetAppBusy(true);
-      burn_->hide();
-      rip_->show();
-    });
-    burn_->SetCloseHandler([this] { return close(); });
-    // The burn list works in the editor's work folder, auditions WMA on the Preferences device,
-    // normalises with the editor's plug-ins and saves with its copy service.
-    burn_->SetWorkFolderSource([this] { return documents_->WorkFolder(); });
-    burn_->SetOutputDeviceSource([this] { return transport_ != nullptr ? transport_->OutputDevice() : -1; });
-    burn_->SetNormalizer([this](const std::string& in, const std::string& out) {
-      return arl::NormalizeForBurn(effects_->Libraries(), in, out, documents_->WorkFolder(), effects_->CurrentJob(),
-                                   [this](const std::string& c, const arl::EffectJobPollFunction& poll) {
-                                     effects_->ShowJobProgress(c, poll);
-                                   });
-    });
-    burn_->SetCopyService([this](const std::string& from, const std::string& to) {
-      return documents_->CopyWithProgress(from, to, QStringLiteral("Saving..."));
-    });
-    burn_->SetRippedFilesRemover([this] {
-      if (rip_ != nullptr) rip_->DeleteRippedTrackFiles();
-    });
-  }
+  if (burn_ == nullptr) return;
+  connect(burn_, &TCDBurnForm::editRequested, this, [this](bool place) { ShowFrom(burn_, place); });
+  connect(burn_, &TCDBurnForm::ripRequested, this, [this](bool place) {
+    TCDRipForm* rip = Rip();
+    if (rip == nullptr || !rip->AvailabilityCheck()) return;
+    if (place) rip->move(burn_->pos());
+    arl::SetAppBusy(true);
+    burn_->hide();
+    rip->show();
+  });
+  burn_->SetCloseHandler([this] { return close(); });
+  // The burn list works in the editor's work folder, auditions WMA on the Preferences device,
+  // normalises with the editor's plug-ins and saves with its copy service.
+  burn_->SetWorkFolderSource([this] { return documents_->WorkFolder(); });
+  burn_->SetOutputDeviceSource([this] { return transport_ != nullptr ? transport_->OutputDevice() : -1; });
+  burn_->SetNormalizer([this](const std::string& in, const std::string& out) {
+    return arl::NormalizeForBurn(effects_->Libraries(), in, out, documents_->WorkFolder(), effects_->CurrentJob(),
+                                 [this](const std::string& c, const arl::EffectJobPollFunction& poll) {
+                                   effects_->ShowJobProgress(c, poll);
+                                 });
+  });
+  burn_->SetCopyService([this](const std::string& from, const std::string& to) {
+    return documents_->CopyWithProgress(from, to, QStringLiteral("Saving..."));
+  });
+  // Only a Rip window that exists can have ripped anything.
+  burn_->SetRippedFilesRemover([this] {
+    if (rip_ != nullptr) rip_->DeleteRippedTrackFiles();
+  });
 }
 
 // ---- showing, closing, resizing ---------------------------------------------------------------
@@ -398,7 +422,7 @@ void TMainForm::StopLevelTest() {
 // ---- window switching -------------------------------------------------------------------------
 
 void TMainForm::SwitchToRip() {
-  if (IsRecording || rip_ == nullptr) return;
+  if (IsRecording || Rip() == nullptr) return;
   if (IsPlaying) StopPlayback();
   if (IsTestingLevels) StopLevelTest();
   if (!rip_->AvailabilityCheck()) return;
@@ -409,7 +433,7 @@ void TMainForm::SwitchToRip() {
 }
 
 void TMainForm::SwitchToBurn(bool offerCurrentFile) {
-  if (IsRecording || burn_ == nullptr) return;
+  if (IsRecording || Burn() == nullptr) return;
   StopPlayback();
   if (IsTestingLevels) StopLevelTest();
   if (!burn_->AvailabilityCheck()) return;
@@ -430,7 +454,7 @@ bool TMainForm::OfferCurrentFileToBurn() {
     if (last == arl::PromptAnswer::Cancel) return false;
     if (last == arl::PromptAnswer::Yes) documents_->SaveFile(*file, file->ModificationState == 3 ? 2 : 1);
   }
-  if (last == arl::PromptAnswer::Yes && file->ModificationState == 2)
+  if (last == arl::PromptAnswer::Yes && file->ModificationState == 2 && Burn() != nullptr)
     burn_->AddFile(QString::fromStdString(file->Path), false);
   return true;
 }
@@ -485,7 +509,7 @@ void TMainForm::ProcessCommandLine(std::unique_ptr<arl::ParamBlock> block) {
     if (isVisible()) SwitchToBurn(false);
     for (std::size_t i = 1; i < params.size(); ++i) {
       const QString path = QString::fromLocal8Bit(longForm(params[i]).c_str());
-      if (QFileInfo(path).isFile() && burn_ != nullptr) burn_->AddFile(path, false);
+      if (QFileInfo(path).isFile() && Burn() != nullptr) burn_->AddFile(path, false);
     }
     return;
   }

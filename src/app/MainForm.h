@@ -61,6 +61,9 @@ class TMainForm : public QMainWindow, public IEditorWindow, private arl::Control
 
   // The other two top-level windows (created after this one).
   void SetWindows(TCDRipForm* rip, TCDBurnForm* burn);
+  // The Rip and Burn windows are made by these on first need (a switch, a file for the burn
+  // list), not at start-up; the makers keep ownership.
+  void SetWindowMakers(std::function<TCDRipForm*()> makeRip, std::function<TCDBurnForm*()> makeBurn);
   // Runs after every form exists. Its mixer start and the first FormShow follow once the window
   // is up (MainFormStartUp.cpp).
   void LateInitialisation();
@@ -166,8 +169,14 @@ class TMainForm : public QMainWindow, public IEditorWindow, private arl::Control
   bool startUpPending_ = false;  // the mixer start and the first FormShow wait for the window
   bool startUpQueued_ = false;
   bool songInfoChanged_ = false;
+  TCDRipForm* Rip();
+  TCDBurnForm* Burn();
+  void WireRip(TCDRipForm* rip);
+  void WireBurn(TCDBurnForm* burn);
   TCDRipForm* rip_ = nullptr;
   TCDBurnForm* burn_ = nullptr;
+  std::function<TCDRipForm*()> makeRip_;
+  std::function<TCDBurnForm*()> makeBurn_;
   OpenFileOperation openFile_;
   TEditorDocuments* documents_ = nullptr;
   TEditorView* view_ = nullptr;

@@ -157,10 +157,9 @@ void TMainForm::CreateEditor() {
   click("WaveformLeftScrollButton", view, [view] { view->ScrollLeft(); });
   click("WaveformRightScrollButton", view, [view] { view->ScrollRight(); });
 
-  // The effect plug-ins of the program's folder fill the Effects menu and the More Effects pop-up.
+  // The effect plug-ins of the program's folder fill the Effects menu and the More Effects pop-up,
+  // loaded once the window is up (FinishStartUp).
   effects_ = new TEditorEffects(*this, *documents_, *editing_);
-  effects_->LoadPlugins(arl::EffectPluginFolder());
-  effects_->AddEffectMenuItems();
   TEditorEffects* effects = effects_;
   for (int i = 1; i <= 5; ++i) {
     const std::string name = "EffectsButton" + std::to_string(i);

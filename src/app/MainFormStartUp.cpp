@@ -1,7 +1,8 @@
 // The editor window's start-up after every form exists, and FormShow. The window appears first:
-// the mixer start (the last step of the late initialisation) and the first FormShow (command
-// line, level test) follow from the event loop once the window has been exposed, in that order,
-// so their labels, bars and any messages come over a window that is already up.
+// the effect plug-ins' load, the mixer start (the last step of the late initialisation) and the
+// first FormShow (command line, level test) follow from the event loop once the window has been
+// exposed, in that order, so their labels, bars and any messages come over a window that is
+// already up.
 #include <QCoreApplication>
 #include <QLabel>
 #include <QShowEvent>
@@ -9,6 +10,7 @@
 #include <QWindow>
 
 #include "AppBusy.h"
+#include "EditorEffects.h"
 #include "EditorTransport.h"
 #include "MainForm.h"
 #include "ParamBlock.h"
@@ -60,6 +62,7 @@ void TMainForm::NoteExposure(QObject* watched, const QEvent* event) {
 void TMainForm::FinishStartUp(bool show) {
   if (!startUpPending_) return;
   startUpPending_ = false;
+  if (effects_ != nullptr) effects_->LoadPluginsOnce();
   if (transport_ != nullptr) transport_->StartMixerWithPreferences();
   // The show that waited for the mixer; a window hidden meanwhile gets its FormShow when it
   // comes back.

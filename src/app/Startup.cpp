@@ -109,9 +109,11 @@ int RunProgram(int argc, char** argv) {
   if (stale > 0) Trace("removed stale temporary files " + std::to_string(stale));
   mainForm.Documents()->SetWorkFolder(workFolder);
   mainForm.Transport()->SetPreferences(&preferences);
-  TCDBurnForm burnForm;
-  TCDRipForm ripForm;
-  mainForm.SetWindows(&ripForm, &burnForm);
+  // The Rip and Burn windows are made when first needed: the editor comes up without them.
+  std::unique_ptr<TCDBurnForm> burnForm;
+  std::unique_ptr<TCDRipForm> ripForm;
+  mainForm.SetWindowMakers([&ripForm] { return (ripForm = std::make_unique<TCDRipForm>()).get(); },
+                           [&burnForm] { return (burnForm = std::make_unique<TCDBurnForm>()).get(); });
   server.SetReceiver([&mainForm](std::unique_ptr<ParamBlock> block) { return mainForm.ReceiveHandOver(std::move(block)); });
   mainForm.LateInitialisation();
   // SIGTERM closes the program as File > Exit does (files closed, their temporary files removed),

@@ -25,6 +25,8 @@ TEditorEffects::TEditorEffects(IEditorWindow& window, TEditorDocuments& document
   menus_->runPluginEffect = [this](arl::TEffectLibraryInfoStruct& record) { RunPluginEffect(record); };
   menuHost_->onMenuItem = [this](std::uintptr_t key) { menus_->SampleEffectMenuItemClick(key); };
   menuHost_->onPopupItem = [this](const std::string& caption) { menus_->SampleEffectsPopupMenuItemClick(caption); };
+  // A menu opened before the start-up's load still lists every plug-in.
+  if (QMenu* menu = window_.Menu("EffectsMenu")) connect(menu, &QMenu::aboutToShow, this, [this] { LoadPluginsOnce(); });
 }
 
 TEditorEffects::~TEditorEffects() {
@@ -33,11 +35,19 @@ TEditorEffects::~TEditorEffects() {
 }
 
 void TEditorEffects::LoadPlugins(const std::string& folder) { arl::LoadEffectLibraries(folder, libraries_); }
+void TEditorEffects::LoadPluginsOnce() {
+  if (pluginsLoaded_) return;
+  pluginsLoaded_ = true;
+  LoadPlugins(arl::EffectPluginFolder());
+  AddEffectMenuItems();
+}
+
 void TEditorEffects::AddEffectMenuItems() { menus_->AddEffectMenuItems(); }
 void TEditorEffects::FreeEffectMenuItems() { menus_->FreeEffectMenuItems(); }
 void TEditorEffects::UnloadPlugins() { libraries_.Clear(); }
 
 void TEditorEffects::MoreEffectsButtonClick() {
+  LoadPluginsOnce();
   QWidget* w = window_.Widget();
   QWidget* button = window_.Control("MoreEffectsButton");
   QMenu* popup = window_.Menu("EffectsPopupMenu");
@@ -50,7 +60,10 @@ void TEditorEffects::MoreEffectsButtonClick() {
   popup->popup(QPoint(p.x, p.y));
 }
 
-void TEditorEffects::EffectsButtonClick(int button) { menus_->EffectsButtonClick(button); }
+void TEditorEffects::EffectsButtonClick(int button) {
+  LoadPluginsOnce();
+  menus_->EffectsButtonClick(button);
+}
 
 void TEditorEffects::SetCleanUpFlow(std::function<void(int kind)> flow) { menus_->runCleanUp = std::move(flow); }
 

@@ -30,8 +30,11 @@ class TEditorEffects : public QObject, private arl::EffectFlowHost {
   TEditorEffects(IEditorWindow& window, TEditorDocuments& documents, TEditorEditing& editing);
   ~TEditorEffects() override;
 
-  // Loads the plug-ins of `folder` (once, while the window is made); a broken one is left out.
+  // Loads the plug-ins of `folder`; a broken one is left out.
   void LoadPlugins(const std::string& folder);
+  // The start-up's load of the program's plug-ins with their menu items, once: run as the window
+  // has come up, or earlier by the first command that needs them.
+  void LoadPluginsOnce();
   void AddEffectMenuItems();
   void FreeEffectMenuItems();
   void UnloadPlugins();
@@ -43,7 +46,10 @@ class TEditorEffects : public QObject, private arl::EffectFlowHost {
   // The clean-up tools' flows by engine kind (16, 256, 4096); until set, their items do nothing.
   void SetCleanUpFlow(std::function<void(int kind)> flow);
 
-  arl::TEffectLibraryList& Libraries() { return libraries_; }
+  arl::TEffectLibraryList& Libraries() {
+    LoadPluginsOnce();
+    return libraries_;
+  }
   arl::TEffectMenus& Menus() { return *menus_; }
   std::atomic<arl::Job*>& CurrentJob() { return currentJob_; }
   // The effect progress dialog for runs started elsewhere (burn preparation's normalising).
@@ -79,6 +85,7 @@ class TEditorEffects : public QObject, private arl::EffectFlowHost {
   TEditorDocuments& docs_;
   TEditorEditing& editing_;
   arl::TEffectLibraryList libraries_;
+  bool pluginsLoaded_ = false;
   std::unique_ptr<QtEffectMenuHost> menuHost_;
   std::unique_ptr<arl::TEffectMenus> menus_;
   std::atomic<arl::Job*> currentJob_{nullptr};

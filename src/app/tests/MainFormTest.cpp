@@ -333,6 +333,46 @@ TEST(MainFormStartUp, TheMixerAndTheFirstShowFollowTheWindowInOrder) {
   arl::SetSettingsFile("");
 }
 
+// The Rip and Burn windows are made on first need, once each: not at start-up, then by a switch
+// or by files handed to the burn list.
+TEST(MainFormStartUp, RipAndBurnWindowsAreMadeWhenFirstNeeded) {
+  arltest::TempDir dir;
+  arltest::PrepareSettings(dir.file("settings.ini"), false);  // no sound server here
+  TARL32CoolForm::LoadSkinPieces();
+  std::vector<uint8_t> wav = arltest::PcmWaveHeader(8000, 1, 8, 400);
+  wav.resize(wav.size() + 400, 128);
+  arltest::WriteBytes(dir.file("one.wav"), wav);
+  TMainForm form;
+  std::unique_ptr<TCDRipForm> rip;
+  std::unique_ptr<TCDBurnForm> burn;
+  int ripsMade = 0, burnsMade = 0;
+  form.SetWindowMakers([&] { return ++ripsMade, (rip = std::make_unique<TCDRipForm>()).get(); },
+                       [&] { return ++burnsMade, (burn = std::make_unique<TCDBurnForm>()).get(); });
+  form.LateInitialisation();
+  form.show();
+  ASSERT_TRUE(arltest::Pump([&form] { return form.StartUpFinished(); }, 5000));
+  EXPECT_EQ(ripsMade + burnsMade, 0);
+
+  form.SwitchToRip();
+  ASSERT_EQ(ripsMade, 1);
+  EXPECT_TRUE(rip->isVisible());
+  EXPECT_FALSE(form.isVisible());
+  emit rip->burnRequested(false);
+  ASSERT_EQ(burnsMade, 1);
+  EXPECT_TRUE(burn->isVisible());
+  emit burn->ripRequested(false);
+  emit rip->editRequested(false);
+  EXPECT_TRUE(form.isVisible());
+  QCoreApplication::postEvent(&form, new arl::TParamBlockMessage(arl::BuildParamBlock({"/Burn", dir.file("one.wav")})));
+  QApplication::processEvents();
+  EXPECT_EQ(ripsMade, 1);
+  EXPECT_EQ(burnsMade, 1);
+  EXPECT_TRUE(burn->isVisible());
+  EXPECT_EQ(burn->BurnListFiles().size(), 1);
+  form.close();
+  arl::SetSettingsFile("");
+}
+
 TEST_F(MainFormTest, BurnParameterAddsExistingFilesToTheBurnList) {
   // Two short WAV files (the second named .wav too: the list reads each file's playing time).
   for (const char* name : {"one.wav", "two.wav"}) {

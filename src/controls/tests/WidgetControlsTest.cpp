@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QSignalSpy>
 
 #include "QtTestApp.h"
+#include "TestSupport.h"
 
 #include "widgets/ARL32CoolForm.h"
 #include "widgets/ARL32RectBtnEx.h"
 #include "widgets/ARL32TrackBar.h"
 #include "widgets/ARL32VerticalLEDs.h"
+#include "widgets/PngPicture.h"
 
 namespace {
 
@@ -169,3 +172,22 @@ TEST(CoolForm, SkinRebuiltOnResize) {
 }
 
 }  // namespace
+
+// The skin is read as PNG only: no image-format plug-in (GIF, ICO, JPEG, ...) is probed or mapped
+// for it, and a file that is not PNG reads as nothing.
+TEST(CoolForm, SkinPiecesReadWithoutImagePlugins) {
+  const QString folder = QStringLiteral(ARL_SKIN_DIR);
+  ASSERT_TRUE(TARL32CoolForm::LoadSkinPieces(folder + QLatin1Char('/')));
+  EXPECT_FALSE(arl::ReadPngPicture(folder + QStringLiteral("/center.png")).isNull());
+  const arltest::TempDir temp;
+  const QString notPng = QString::fromStdString((temp.path() / "text.png").string());
+  {
+    QFile file(notPng);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("GIF89a not a picture");
+  }
+  EXPECT_TRUE(arl::ReadPngPicture(notPng).isNull());
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(maps.readAll().contains("/imageformats/"));
+}

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ErrorMessage.h"
+#include "PngPicture.h"
 #include "ResultCodes.h"
 
 namespace {
@@ -59,7 +60,8 @@ TARL32CoolForm::~TARL32CoolForm() = default;
 bool TARL32CoolForm::LoadSkinPieces(const QString& folder) {
   bool complete = true;
   for (int i = 0; i < arl::kSkinPieceCount; ++i) {
-    QImage piece(folder + QString::fromLatin1(arl::SkinPieceName(static_cast<arl::SkinPiece>(i))) + QStringLiteral(".png"));
+    const QImage piece = arl::ReadPngPicture(folder + QString::fromLatin1(arl::SkinPieceName(static_cast<arl::SkinPiece>(i))) +
+                                             QStringLiteral(".png"));
     if (piece.isNull()) complete = false;
     Pieces()[static_cast<std::size_t>(i)] = piece;
   }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -284,3 +285,43 @@ TEST_F(EditorEffectsTest, CancelInApplyingEffectLeavesTheFileAsItWas) {
 }
 
 }  // namespace
+
+// The plug-ins are loaded once the window is up, not while it is made; a menu opened before that
+// still lists them, and nothing is listed twice.
+TEST(EditorEffectsStartUp, PlugInsLoadAsTheWindowComesUpOrWhenTheMenuOpensFirst) {
+  arltest::TempDir dir;
+  arl::SetSettingsFile(dir.file("settings.ini"));
+  arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", false);
+  arl::SetEffectPluginFolder(ARL_PLUGIN_BIN_DIR);
+  TARL32CoolForm::LoadSkinPieces();
+  auto mapped = [] {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("VTAMPUI");
+  };
+  auto listed = [](TMainForm& form) {
+    int n = 0;
+    for (QAction* a : form.Menu("EffectsMenu")->actions()) n += a->text() == QStringLiteral("&Amplify...") ? 1 : 0;
+    return n;
+  };
+  {
+    TMainForm form;
+    EXPECT_FALSE(mapped());
+    EXPECT_EQ(listed(form), 0);
+    emit form.Menu("EffectsMenu")->aboutToShow();
+    EXPECT_TRUE(mapped());
+    EXPECT_EQ(listed(form), 1);
+    emit form.Menu("EffectsMenu")->aboutToShow();
+    EXPECT_EQ(listed(form), 1);
+  }
+  {
+    TMainForm form;
+    form.LateInitialisation();
+    form.show();
+    EXPECT_EQ(listed(form), 0);
+    ASSERT_TRUE(arltest::Pump([&form] { return form.StartUpFinished(); }, 5000));
+    EXPECT_EQ(listed(form), 1);
+    EXPECT_EQ(form.Effects()->Libraries().Count(), static_cast<std::size_t>(form.Menu("EffectsPopupMenu")->actions().size()));
+  }
+  arl::SetEffectPluginFolder("");
+  arl::SetSettingsFile("");
+}
