@@ -137,7 +137,9 @@ int main(int argc, char** argv) {
   const double p = arlbench::Median(peer);
   std::printf("start-up to window shown (median of %d): ARL32 %.1f ms, minimal Qt Widgets program %.1f ms\n", runs, o, p);
   std::printf("ratio ARL32 / minimal program: %.2f (target <= 1.6)\n", p > 0 ? o / p : 0.0);
-  std::printf("resident memory when idle: ARL32 %ld KiB, minimal Qt Widgets program %ld KiB (target: ARL32 < 40 MB)\n",
-              mem.rssKb, peerMem.rssKb);
+  std::printf("resident memory when idle: ARL32 %ld KiB (%.1f MB), minimal Qt Widgets program %ld KiB (%.1f MB) "
+              "(target: ARL32 < 40 MB)\n",
+              mem.rssKb, static_cast<double>(mem.rssKb) * 1024.0 / 1e6, peerMem.rssKb,
+              static_cast<double>(peerMem.rssKb) * 1024.0 / 1e6);
   return 0;
 }

@@ -9,7 +9,7 @@ PACKAGES=(
   # test and benchmark frameworks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # Qt Widgets (Core, Gui, Widgets, Network, Test)
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core libfontconfig-dev
   # sound server and its client library
   libpulse-dev pulseaudio pulseaudio-utils
   # codecs and converters

@@ -6,7 +6,7 @@
 namespace arl {
 
 QPixmap ButtonPicture(const QString& name, const char* state) {
-  return PngPixmap(QStringLiteral(":/buttons/") + name + QLatin1Char('_') + QString::fromLatin1(state) +
+  return PngPixmap(ButtonFolder() + name + QLatin1Char('_') + QString::fromLatin1(state) +
                  QStringLiteral(".png"));
 }
 
@@ -27,5 +27,7 @@ void DressButton(TARL32RectBtnEx* button, const QString& pictureName) {
 }
 
 QString SkinFolder() { return QStringLiteral(":/skin/"); }
+QString ButtonFolder() { return QStringLiteral(":/buttons/"); }
+QString LogoFolder() { return QStringLiteral(":/logo/"); }
 
 }  // namespace arl

@@ -15,7 +15,9 @@ QPixmap ButtonPicture(const QString& name, const char* state);
 // Gives a button its three pictures and the settings every window uses for its buttons.
 void DressButton(TARL32RectBtnEx* button, const QString& pictureName);
 
-// The folder of the nine skin pieces.
+// The folders of the nine skin pieces, the button faces and the logo strips.
 QString SkinFolder();
+QString ButtonFolder();
+QString LogoFolder();
 
 }  // namespace arl

@@ -24,6 +24,7 @@
 #include "ResultCodes.h"
 #include "SettingsEngine.h"
 #include "SingleInstance.h"
+#include "StartUpWarmUp.h"
 #include "TempFiles.h"
 #include "TermSignal.h"
 #include "TraceLog.h"
@@ -75,7 +76,10 @@ void RunHandOver(const QStringList& params) {
 }
 
 int RunProgram(int argc, char** argv) {
+  // The fonts are made ready while the application object is made, the pictures after it.
+  const TFontWarmUp fonts;
   TArlApplication app(argc, argv);
+  const TPicturePreload pictures;
 
   std::unique_ptr<PromptHost> host;
   const QByteArray promptLog = qgetenv("ARL_PROMPT_LOG");
@@ -94,8 +98,8 @@ int RunProgram(int argc, char** argv) {
   }
   // Without a usable channel the program still runs, as a first instance that cannot be reached.
 
-  TARL32CoolForm::LoadSkinPieces();
   TMainForm mainForm(params);
+  TPicturePreload::WindowMade();
   if (!mainForm.initialised()) return 1;
   // The preferences: read at start-up, written back at exit. Their device lists come from the
   // sound server once the window is up, just before the mixer starts.
@@ -112,8 +116,15 @@ int RunProgram(int argc, char** argv) {
   // The Rip and Burn windows are made when first needed: the editor comes up without them.
   std::unique_ptr<TCDBurnForm> burnForm;
   std::unique_ptr<TCDRipForm> ripForm;
-  mainForm.SetWindowMakers([&ripForm] { return (ripForm = std::make_unique<TCDRipForm>()).get(); },
-                           [&burnForm] { return (burnForm = std::make_unique<TCDBurnForm>()).get(); });
+  mainForm.SetWindowMakers(
+      [&ripForm] {
+        if (!TARL32CoolForm::SkinPiecesLoaded()) TARL32CoolForm::LoadSkinPieces();
+        return (ripForm = std::make_unique<TCDRipForm>()).get();
+      },
+      [&burnForm] {
+        if (!TARL32CoolForm::SkinPiecesLoaded()) TARL32CoolForm::LoadSkinPieces();
+        return (burnForm = std::make_unique<TCDBurnForm>()).get();
+      });
   server.SetReceiver([&mainForm](std::unique_ptr<ParamBlock> block) { return mainForm.ReceiveHandOver(std::move(block)); });
   mainForm.LateInitialisation();
   // SIGTERM closes the program as File > Exit does (files closed, their temporary files removed),

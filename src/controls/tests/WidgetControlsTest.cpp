@@ -191,3 +191,18 @@ TEST(CoolForm, SkinPiecesReadWithoutImagePlugins) {
   ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
   EXPECT_FALSE(maps.readAll().contains("/imageformats/"));
 }
+
+// Pictures decoded ahead on their own thread are the pictures a direct read gives, before and
+// after the rest is let go; a file outside the preloaded folders is read directly.
+TEST(CoolForm, PreloadedPicturesEqualDirectReads) {
+  const QString folder = QStringLiteral(ARL_SKIN_DIR) + QLatin1Char('/');
+  const QString center = folder + QStringLiteral("center.png");
+  const QImage direct = arl::ReadPngPicture(center);
+  ASSERT_FALSE(direct.isNull());
+  arl::PreloadPngPictures({folder});
+  EXPECT_EQ(arl::ReadPngPicture(center), direct);
+  EXPECT_EQ(arl::ReadPngPicture(folder + QStringLiteral("top.png")), QImage(folder + QStringLiteral("top.png")));
+  EXPECT_TRUE(arl::ReadPngPicture(folder + QStringLiteral("absent.png")).isNull());
+  arl::DropPreloadedPictures();
+  EXPECT_EQ(arl::ReadPngPicture(center), direct);
+}
