@@ -116,8 +116,8 @@ bool TMainForm::EarlyInitialisation() {
   }
 
   Control("RecordingLabel")->hide();
-  // The open-file list, the audio engine's callback window, the recent files and the effect
-  // plug-ins are set up here by their subsystems.
+  // The open-file list, the audio engine's callback window and the recent files are set up here
+  // by their subsystems; the effect plug-ins load once the window is up (FinishStartUp).
 
   UpdateStatusBar(QString(), 0, true, 0, 0, 0);
   ledRowLeft_->SetProgress(0.0f);
