@@ -66,6 +66,7 @@ void TBurnProgressDialog::Apply(const arl::BurnView& v) {
   if (v.abortEnabled) CancelBtn->setEnabled(*v.abortEnabled);
   if (v.focusAbort) CancelBtn->setFocus();
   if (v.setWritingFlag) writing_ = true;
+  emit statusApplied(StatusLabel->text());
 }
 
 void TBurnProgressDialog::BurnTimerTimer() {

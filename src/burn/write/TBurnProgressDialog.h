@@ -27,6 +27,10 @@ class TBurnProgressDialog : public QDialog {
 
   bool writing() const { return writing_; }
 
+ signals:
+  // After each poll's status is shown, with the status text then shown.
+  void statusApplied(const QString& label);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -99,19 +99,31 @@ TEST_F(BurnWritingTest, AnImageBurnRunsToItsEndInTheProgressDialog) {
   arl::ScriptedPrompts prompts;
   EXPECT_FALSE(arl::UsesExternalBurner());
   EXPECT_EQ(arl::PreCheckBurn(2, {}, 0), 0);
+  // Every status the dialog shows, from its first text on (the engine may finish before the
+  // first poll on a fast machine: then the dialog shows its end once).
   std::vector<std::string> labels;
+  int polls = 0;
+  TBurnProgressDialog* seen = nullptr;
+  auto note = [&labels](const std::string& label) {
+    if (labels.empty() || labels.back() != label) labels.push_back(label);
+  };
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (auto* d = qobject_cast<TBurnProgressDialog*>(QApplication::activeModalWidget())) {
-      EXPECT_EQ(d->windowTitle(), QStringLiteral("Burn CD"));
-      const std::string label = d->StatusLabel->text().toStdString();
-      if (labels.empty() || labels.back() != label) labels.push_back(label);
-    }
+    auto* d = qobject_cast<TBurnProgressDialog*>(QApplication::activeModalWidget());
+    if (d == nullptr || d == seen) return;
+    seen = d;
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Burn CD"));
+    note(d->StatusLabel->text().toStdString());
+    QObject::connect(d, &TBurnProgressDialog::statusApplied, d, [&](const QString& label) {
+      ++polls;
+      note(label.toStdString());
+    });
   });
   watch.start(5);
   EXPECT_EQ(arl::BurnPreparedFiles(nullptr, {dir_.file("a.wav"), dir_.file("b.wav")}, {0, true}), 0);
   EXPECT_EQ(prompts.numbers(), (std::vector<int>{287}));
-  ASSERT_GE(labels.size(), 2u) << "the dialog followed the burn";
+  ASSERT_GE(polls, 1) << "the dialog followed the burn";
+  ASSERT_FALSE(labels.empty());
   EXPECT_EQ(labels.front(), "CD Burning: ");
   const std::vector<std::string> known = {
       "CD Burning: ", "Initializing the CD Recorder...", "Preparing Track # 1 of 2 for Burning...",
