@@ -1,6 +1,5 @@
 // libsox is not mapped by loading an engine (the editor loads every engine when it lists the
 // effects): the first effect chain loads it, and the engine runs as before.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "EngineHost.h"
@@ -11,12 +10,7 @@ using namespace fxtest;
 
 namespace {
 
-bool SoxMapped() {
-  void* handle = dlopen(ARL_SOX_SONAME, RTLD_NOW | RTLD_NOLOAD);
-  if (handle == nullptr) return false;
-  dlclose(handle);
-  return true;
-}
+bool SoxMapped() { return arltest::Mapped(ARL_SOX_SONAME); }
 
 TEST(LazySox, EnginesLoadWithoutLibsoxAndTheFirstChainLoadsIt) {
   if (SoxMapped()) GTEST_SKIP() << "an earlier test of this process already ran a libsox effect";

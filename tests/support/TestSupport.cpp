@@ -127,4 +127,12 @@ int WaitForOtherThreadsToEnd(std::chrono::milliseconds limit) {
   }
 }
 
+bool Mapped(const std::string& part) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find(part) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace arltest

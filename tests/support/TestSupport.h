@@ -63,4 +63,8 @@ uint32_t GetU32(const std::vector<uint8_t>& in, size_t at);
 // that ends right after may have such a thread half-way through its exit when the leak check runs.
 int WaitForOtherThreadsToEnd(std::chrono::milliseconds limit);
 
+// True when a file whose path contains `part` (a library's name, a folder) is mapped into this
+// process: what a test of loading on first use asks before and after.
+bool Mapped(const std::string& part);
+
 }  // namespace arltest

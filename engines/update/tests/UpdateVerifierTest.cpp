@@ -1,6 +1,5 @@
 // The verifier library: loaded by the first check that needs it, from the program's folder only,
 // and a missing or damaged one refuses every signature and checksum.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,12 +14,7 @@ namespace {
 
 const std::string kLibrary = (std::filesystem::path(ARL_BIN_DIR) / "VTUpdVerify.so").string();
 
-bool Mapped(const std::string& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (handle == nullptr) return false;
-  dlclose(handle);
-  return true;
-}
+bool Mapped(const std::string& path) { return arltest::Mapped(std::filesystem::path(path).filename().string()); }
 
 TEST(UpdateVerifier, IsLoadedByTheFirstCheckAndStays) {
   arl::SetUpdateVerifierFolder(ARL_BIN_DIR);  // starts unloaded

@@ -1,11 +1,11 @@
 // The streaming transform gives an untouched signal back, aligned and of the same length, in
 // any block sizes and with any lookahead; a handler's change reaches the output.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "SignalMeasure.h"
+#include "TestSupport.h"
 #include "Stft.h"
 
 namespace {
@@ -77,12 +77,7 @@ TEST(Stft, AHandlerChangeReachesTheOutput) {
   EXPECT_LT(peak, 1e-6);
 }
 
-bool FftwMapped() {
-  void* handle = dlopen(ARL_FFTW3F_SONAME, RTLD_NOW | RTLD_NOLOAD);
-  if (handle == nullptr) return false;
-  dlclose(handle);
-  return true;
-}
+bool FftwMapped() { return arltest::Mapped(ARL_FFTW3F_SONAME); }
 
 // FFTW is not linked: the first transform loads it (and the program that only lists the
 // clean-up tools never maps it).

@@ -187,9 +187,7 @@ TEST(CoolForm, SkinPiecesReadWithoutImagePlugins) {
     file.write("GIF89a not a picture");
   }
   EXPECT_TRUE(arl::ReadPngPicture(notPng).isNull());
-  QFile maps(QStringLiteral("/proc/self/maps"));
-  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-  EXPECT_FALSE(maps.readAll().contains("/imageformats/"));
+  EXPECT_FALSE(arltest::Mapped("/imageformats/"));
 }
 
 // Pictures decoded ahead on their own thread are the pictures a direct read gives, before and

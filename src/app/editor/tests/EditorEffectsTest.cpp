@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -294,10 +293,7 @@ TEST(EditorEffectsStartUp, PlugInsLoadAsTheWindowComesUpOrWhenTheMenuOpensFirst)
   arl::SettingsStore(arl::kGroupSettings).WriteBool("Always Test Levels", false);
   arl::SetEffectPluginFolder(ARL_PLUGIN_BIN_DIR);
   TARL32CoolForm::LoadSkinPieces();
-  auto mapped = [] {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("VTAMPUI");
-  };
+  auto mapped = [] { return arltest::Mapped("VTAMPUI"); };
   auto listed = [](TMainForm& form) {
     int n = 0;
     for (QAction* a : form.Menu("EffectsMenu")->actions()) n += a->text() == QStringLiteral("&Amplify...") ? 1 : 0;
