@@ -62,7 +62,7 @@ void TMainForm::NoteExposure(QObject* watched, const QEvent* event) {
 void TMainForm::FinishStartUp(bool show) {
   if (!startUpPending_) return;
   startUpPending_ = false;
-  if (effects_ != nullptr) effects_->LoadPluginsOnce();
+  if (show && effects_ != nullptr) effects_->LoadPluginsOnce();  // a window closing needs none
   if (transport_ != nullptr) transport_->StartMixerWithPreferences();
   // The show that waited for the mixer; a window hidden meanwhile gets its FormShow when it
   // comes back.

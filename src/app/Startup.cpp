@@ -47,6 +47,14 @@ std::vector<std::string> HandOverParams(const QStringList& list) {
   return out;
 }
 
+// The Rip and Burn windows: their skin pieces load with the first of them.
+template <typename Window>
+Window* MakeSkinnedWindow(std::unique_ptr<Window>& window) {
+  if (!TARL32CoolForm::SkinPiecesLoaded()) TARL32CoolForm::LoadSkinPieces();
+  window = std::make_unique<Window>();
+  return window.get();
+}
+
 }  // namespace
 
 void ShowBusyMessage() {
@@ -116,15 +124,8 @@ int RunProgram(int argc, char** argv) {
   // The Rip and Burn windows are made when first needed: the editor comes up without them.
   std::unique_ptr<TCDBurnForm> burnForm;
   std::unique_ptr<TCDRipForm> ripForm;
-  mainForm.SetWindowMakers(
-      [&ripForm] {
-        if (!TARL32CoolForm::SkinPiecesLoaded()) TARL32CoolForm::LoadSkinPieces();
-        return (ripForm = std::make_unique<TCDRipForm>()).get();
-      },
-      [&burnForm] {
-        if (!TARL32CoolForm::SkinPiecesLoaded()) TARL32CoolForm::LoadSkinPieces();
-        return (burnForm = std::make_unique<TCDBurnForm>()).get();
-      });
+  mainForm.SetWindowMakers([&ripForm] { return MakeSkinnedWindow(ripForm); },
+                           [&burnForm] { return MakeSkinnedWindow(burnForm); });
   server.SetReceiver([&mainForm](std::unique_ptr<ParamBlock> block) { return mainForm.ReceiveHandOver(std::move(block)); });
   mainForm.LateInitialisation();
   // SIGTERM closes the program as File > Exit does (files closed, their temporary files removed),
