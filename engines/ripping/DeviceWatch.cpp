@@ -58,22 +58,35 @@ int CodeForInotify(const inotify_event* ev) {
   return 0;
 }
 
-void Run(void* receiver, std::string folder, int wakeFd) {
-  udev* u = udev_new();
-  udev_monitor* mon = u ? udev_monitor_new_from_netlink(u, "udev") : nullptr;
+// The sources are opened before StartDeviceWatch returns, so nothing that changes after it is missed.
+struct Sources {
+  udev* u = nullptr;
+  udev_monitor* mon = nullptr;
   int udevFd = -1;
-  if (mon && udev_monitor_filter_add_match_subsystem_devtype(mon, "block", nullptr) >= 0 &&
-      udev_monitor_enable_receiving(mon) >= 0)
-    udevFd = udev_monitor_get_fd(mon);
   int inFd = -1;
+};
+
+Sources Open(const std::string& folder) {
+  Sources s;
+  s.u = udev_new();
+  s.mon = s.u ? udev_monitor_new_from_netlink(s.u, "udev") : nullptr;
+  if (s.mon && udev_monitor_filter_add_match_subsystem_devtype(s.mon, "block", nullptr) >= 0 &&
+      udev_monitor_enable_receiving(s.mon) >= 0)
+    s.udevFd = udev_monitor_get_fd(s.mon);
   if (!folder.empty()) {
-    inFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (inFd >= 0 && inotify_add_watch(inFd, folder.c_str(),
-                                       IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
-      close(inFd);
-      inFd = -1;
+    s.inFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (s.inFd >= 0 && inotify_add_watch(s.inFd, folder.c_str(),
+                                         IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
+      close(s.inFd);
+      s.inFd = -1;
     }
   }
+  return s;
+}
+
+void Run(void* receiver, Sources src, int wakeFd) {
+  udev_monitor* mon = src.mon;
+  const int udevFd = src.udevFd, inFd = src.inFd;
   for (;;) {
     pollfd fds[3] = {{wakeFd, POLLIN, 0}, {udevFd, POLLIN, 0}, {inFd, POLLIN, 0}};
     if (poll(fds, 3, -1) < 0) continue;
@@ -104,7 +117,7 @@ void Run(void* receiver, std::string folder, int wakeFd) {
   }
   if (inFd >= 0) close(inFd);
   if (mon) udev_monitor_unref(mon);
-  if (u) udev_unref(u);
+  if (src.u) udev_unref(src.u);
 }
 
 }  // namespace
@@ -114,7 +127,7 @@ bool StartDeviceWatch(void* receiver, const std::string& imageFolder) {
   Watch& w = TheWatch();
   w.wakeFd = eventfd(0, EFD_CLOEXEC);
   if (w.wakeFd < 0) return false;
-  w.thread = std::thread(Run, receiver, imageFolder, w.wakeFd);
+  w.thread = std::thread(Run, receiver, Open(imageFolder), w.wakeFd);
   return true;
 }
 

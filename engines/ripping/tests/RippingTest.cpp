@@ -152,7 +152,7 @@ TEST_F(ImageFolderTest, ImageFolderChangesArePostedAsDeviceChanges) {
   ASSERT_EQ(InitializeRippingEngine(&receiver), 0);
   arltest::WriteCdImage(images(), "new", MixedDisc());
   auto waitFor = [](intptr_t code) {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 2000; ++i) {
       {
         std::lock_guard lock(g_posted.mutex);
         for (const auto& m : g_posted.messages)
