@@ -65,12 +65,6 @@ class InstanceTest : public ::testing::Test {
     // The test process uses the same channel as the programs it starts.
     savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime_.toLocal8Bit());
-    // A temporary folder of their own: the programs this test kills leave their files there, and
-    // programs of other tests never find (and remove) them.
-    const QString tmp = QString::fromStdString(dir_.file("own-tmp"));
-    QDir().mkpath(tmp);
-    savedTmp_ = qgetenv("TMPDIR");
-    qputenv("TMPDIR", tmp.toLocal8Bit());
   }
   void TearDown() override {
     for (QProcess* p : processes_) {
@@ -81,8 +75,6 @@ class InstanceTest : public ::testing::Test {
       delete p;
     }
     qputenv("XDG_RUNTIME_DIR", savedRuntime_);
-    if (savedTmp_.isEmpty()) qunsetenv("TMPDIR");
-    else qputenv("TMPDIR", savedTmp_);
   }
 
   QString Log(const QString& name) const { return QString::fromStdString(dir_.file(name.toStdString())); }
@@ -122,9 +114,11 @@ class InstanceTest : public ::testing::Test {
   QStringList Prompts(const QString& tag) const { return ReadLines(Log(tag + QStringLiteral(".prompts"))); }
 
   arltest::TempDir dir_;
+  // A temporary folder of their own: the programs this test kills leave their files there, and
+  // programs of other tests never find (and remove) them.
+  const arltest::PrivateTempFolder tmp_;
   QString runtime_;
   QByteArray savedRuntime_;
-  QByteArray savedTmp_;
   std::vector<QProcess*> processes_;
 };
 
