@@ -10,6 +10,8 @@ QPixmap ButtonPicture(const QString& name, const char* state) {
                  QStringLiteral(".png"));
 }
 
+QPixmap LogoPicture(const QString& name) { return PngPixmap(LogoFolder() + name); }
+
 void DressButton(TARL32RectBtnEx* button, const QString& pictureName) {
   button->SetUpImage(ButtonPicture(pictureName, "up"));
   button->SetDownImage(ButtonPicture(pictureName, "down"));

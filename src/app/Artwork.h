@@ -11,6 +11,8 @@ namespace arl {
 
 // ":/buttons/<name>_<state>.png", state "up", "down" or "disabled".
 QPixmap ButtonPicture(const QString& name, const char* state);
+// The logo strip `name` (a file of the logo folder).
+QPixmap LogoPicture(const QString& name);
 
 // Gives a button its three pictures and the settings every window uses for its buttons.
 void DressButton(TARL32RectBtnEx* button, const QString& pictureName);

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "AppBusy.h"
+#include "Artwork.h"
 #include "BurnListPanel.h"
 #include "CdEngine.h"
 #include "ErrorMessage.h"
@@ -22,7 +23,6 @@
 #include "WindowHelpMenu.h"
 #include "WmatoWaveForm.h"
 #include "widgets/ARL32RectBtnEx.h"
-#include "widgets/PngPicture.h"
 
 #if __has_include("BurnWriting.h")
 #include "BurnWriting.h"
@@ -44,7 +44,7 @@ TCDBurnForm::TCDBurnForm(QWidget* parent) : TARL32CoolForm(parent) {
   BuildMenus();
   auto* logo = new QLabel(Surface());
   logo->setObjectName(QStringLiteral("LogoImage"));
-  logo->setPixmap(arl::PngPixmap(QStringLiteral(":/logo/arl_logo_light.png")));
+  logo->setPixmap(arl::LogoPicture(QStringLiteral("arl_logo_light.png")));
   logo->setGeometry(0, 4, 248, 28);
   buttons_ = arl::CreateWindowSwitchButtons(Surface(), arl::TopWindow::Burn, QStringLiteral("RipBitBtn"),
                                             QStringLiteral("EditBitBtn"), QStringLiteral("BurnBitBtn"));

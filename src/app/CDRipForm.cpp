@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QMenuBar>
 
+#include "Artwork.h"
 #include "ErrorMessage.h"
 #include "RipPanel.h"
 #include "SettingsStore.h"
 #include "HelpTopics.h"
 #include "WindowHelpMenu.h"
 #include "widgets/ARL32RectBtnEx.h"
-#include "widgets/PngPicture.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ TCDRipForm::TCDRipForm(QWidget* parent) : TARL32CoolForm(parent) {
   setWindowTitle(QStringLiteral("Veltrane Auralith Rip CD"));
   auto* logo = new QLabel(Surface());
   logo->setObjectName(QStringLiteral("LogoImage"));
-  logo->setPixmap(arl::PngPixmap(QStringLiteral(":/logo/arl_logo_light.png")));
+  logo->setPixmap(arl::LogoPicture(QStringLiteral("arl_logo_light.png")));
   logo->setGeometry(0, 4, 248, 28);
   buttons_ = arl::CreateWindowSwitchButtons(Surface(), arl::TopWindow::Rip, QStringLiteral("RipButton"),
                                             QStringLiteral("EditButton"), QStringLiteral("BurnButton"));

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "widgets/PngPicture.h"
 #include "Artwork.h"
 #include "DisplayPlaceholder.h"
 #include "display/Scale.h"
@@ -21,7 +20,6 @@
 #include "widgets/ARL32RectBtnEx.h"
 #include "widgets/ARL32TrackBar.h"
 #include "widgets/ARL32VerticalLEDs.h"
-#include "widgets/PngPicture.h"
 
 template <typename T>
 T* TMainForm::Add(T* control, const char* name, int left, int top, int width, int height) {
@@ -83,9 +81,9 @@ void TMainForm::CreateControls() {
   QWidget* c = client_;
 
   auto* arlImage = Add(new QLabel(c), "ARLImage", 0, 4, 248, 28);
-  arlImage->setPixmap(arl::PngPixmap(QStringLiteral(":/logo/arl_logo.png")));
+  arlImage->setPixmap(arl::LogoPicture(QStringLiteral("arl_logo.png")));
   auto* wcImage = Add(new QLabel(c), "WCImage", 0, 4, 248, 28);
-  wcImage->setPixmap(arl::PngPixmap(QStringLiteral(":/logo/wc_logo.png")));
+  wcImage->setPixmap(arl::LogoPicture(QStringLiteral("wc_logo.png")));
   wcImage->hide();
 
   const arl::WindowSwitchButtons sw = arl::CreateWindowSwitchButtons(

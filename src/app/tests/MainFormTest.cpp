@@ -91,6 +91,8 @@ TEST_F(MainFormTest, DesignLayoutAndStartState) {
   EXPECT_FALSE(Button("EditButton")->CanChangeState());
   EXPECT_TRUE(form_->Control("ARLImage")->isVisible());
   EXPECT_FALSE(form_->Control("WCImage")->isVisible());
+  for (const char* logo : {"ARLImage", "WCImage"})
+    EXPECT_FALSE(qobject_cast<QLabel*>(form_->Control(logo))->pixmap().isNull()) << logo;
   EXPECT_FALSE(form_->Control("RecordingLabel")->isVisible());
   EXPECT_FALSE(form_->Control("PauseButton")->isVisible());
   EXPECT_FALSE(form_->Control("PlayButton")->isEnabled());
@@ -360,6 +362,8 @@ TEST(MainFormStartUp, RipAndBurnWindowsAreMadeWhenFirstNeeded) {
   emit rip->burnRequested(false);
   ASSERT_EQ(burnsMade, 1);
   EXPECT_TRUE(burn->isVisible());
+  for (QWidget* window : {static_cast<QWidget*>(rip.get()), static_cast<QWidget*>(burn.get())})
+    EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("LogoImage"))->pixmap().isNull());
   emit burn->ripRequested(false);
   emit rip->editRequested(false);
   EXPECT_TRUE(form.isVisible());
