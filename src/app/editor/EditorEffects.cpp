@@ -34,11 +34,10 @@ TEditorEffects::~TEditorEffects() {
   UnloadPlugins();
 }
 
-void TEditorEffects::LoadPlugins(const std::string& folder) { arl::LoadEffectLibraries(folder, libraries_); }
 void TEditorEffects::LoadPluginsOnce() {
   if (pluginsLoaded_) return;
   pluginsLoaded_ = true;
-  LoadPlugins(arl::EffectPluginFolder());
+  arl::LoadEffectLibraries(arl::EffectPluginFolder(), libraries_);
   AddEffectMenuItems();
 }
 

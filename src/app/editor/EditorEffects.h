@@ -30,10 +30,8 @@ class TEditorEffects : public QObject, private arl::EffectFlowHost {
   TEditorEffects(IEditorWindow& window, TEditorDocuments& documents, TEditorEditing& editing);
   ~TEditorEffects() override;
 
-  // Loads the plug-ins of `folder`; a broken one is left out.
-  void LoadPlugins(const std::string& folder);
-  // The start-up's load of the program's plug-ins with their menu items, once: run as the window
-  // has come up, or earlier by the first command that needs them.
+  // Loads the program's plug-ins (a broken one is left out) with their menu items, once: run as
+  // the window has come up, or earlier by the first command that needs them.
   void LoadPluginsOnce();
   void AddEffectMenuItems();
   void FreeEffectMenuItems();
