@@ -500,15 +500,16 @@ TEST_F(EditorTransportTest, PlaybackClippingLightsEachChannelAboveNinetyFivePerc
     const float expectLeft = static_cast<float>(c.left) - 0.02f;
     const float expectRight = static_cast<float>(c.right) - 0.02f;
     ASSERT_TRUE(Pump([&] { return Leds("LedRowLeft") >= expectLeft && Leds("LedRowRight") >= expectRight; }, 3000));
-    Pump([] { return false; }, 250);
+    Pump([] { return false; }, 1000);
     ASSERT_TRUE(form_->IsPlaying);
     EXPECT_EQ(LightOn("LeftChannelClipping"), c.leftOn);
     EXPECT_EQ(LightOn("RightChannelClipping"), c.rightOn);
     EXPECT_EQ(Timer("ClippingTimer")->isActive(), c.leftOn || c.rightOn);
     if (c.leftOn || c.rightOn) {
-      // Every clipping tick restarts the 3-second timer: after a quarter second of them it is
-      // still nearly full.
-      EXPECT_GT(Timer("ClippingTimer")->remainingTime(), 2800);
+      // Every clipping tick restarts the 3-second timer: after a second of them it is still
+      // nearly full (started once and left, it would have run down by that second; the margin
+      // is for a slow machine's late tick).
+      EXPECT_GT(Timer("ClippingTimer")->remainingTime(), 2500);
       // Paused, nothing is read any more: when the timer runs out the lights go out.
       Click("PauseButton");
       ASSERT_TRUE(form_->IsPaused);
